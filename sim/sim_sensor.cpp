@@ -1,0 +1,463 @@
+#include "sim/sim_sensor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <random>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+#include "sim/frames.h"
+#include "sim/pty.h"
+
+namespace karvo::sim {
+
+namespace {
+
+constexpr double kBitsPerByte = 10;           // start bit, 8 data bits, stop bit
+constexpr std::size_t kOutputLimit = 1 << 16;  // drop output nobody reads beyond this
+constexpr std::size_t kDefaultLongExtra = 8;
+constexpr std::size_t kDefaultNoiseBurst = 6;
+
+timespec toTimespec(double seconds) {
+  if (seconds < 0) seconds = 0;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(seconds);
+  ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+  return ts;
+}
+
+bool isReplyFault(Fault::Kind k) {
+  return k != Fault::Kind::Noise && k != Fault::Kind::Disappear;
+}
+
+}  // namespace
+
+double monotonicSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct SimSensor::Impl {
+  struct ActiveFault {
+    Fault fault;
+    unsigned left;  // 0 with a permanent fault
+  };
+  struct Pending {
+    double deadline;
+    std::vector<std::uint8_t> bytes;
+    int command;
+  };
+
+  explicit Impl(const SimConfig& c)
+      : model(c.identity, c.seed, c.motionPeriodScans), baud(c.baud), rng(c.seed) {
+    model.setLive(c.live);
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    path = pty.slavePath();
+  }
+
+  ~Impl() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  void wake() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
+  }
+
+  void run();
+  void readLine(double now);
+  void serveRequest(const frames::Frame& f, double now);
+  ActiveFault* takeFault(std::uint16_t command, bool replyFaults);
+  std::vector<std::uint8_t> mangle(const Fault& f, std::vector<std::uint8_t> reply);
+  void randomFill(std::uint8_t* at, std::size_t n);
+  void releaseDue(double now);
+  void maybeNoise(double now);
+  void writeOut();
+  void closeLine();
+  double nextWakeup(double now) const;
+  bool noiseActive() const;
+
+  mutable std::mutex m;
+  mutable std::condition_variable changed;
+  SensorModel model;
+  PseudoTerminal pty;
+  std::string path;
+  int wakeFd = -1;
+  int baud;
+  std::mt19937 rng;
+  frames::RequestAssembler assembler;
+  std::vector<ActiveFault> faults;
+  std::deque<Pending> queue;
+  double lineFreeAt = 0;
+  double nextNoise = 0;
+  std::vector<std::uint8_t> out;
+  std::vector<WireRecord> requests;
+  std::vector<WireRecord> replies;
+  bool stopping = false;
+  bool disappearRequested = false;
+  bool gone = false;
+  std::thread thread;
+};
+
+// Service loop: sleeps until the line has bytes, a paced reply falls due, a
+// noise burst is due or someone wakes us; never holds the lock while asleep.
+void SimSensor::Impl::run() {
+  std::unique_lock<std::mutex> lock(m);
+  while (!stopping) {
+    if (disappearRequested && !gone) closeLine();
+    const double now = monotonicSeconds();
+    const double until = nextWakeup(now);
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
+    nfds_t n = 1;
+    if (!gone) {
+      fds[1] = {pty.masterFd(), static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
+      n = 2;
+    }
+    timespec ts = toTimespec(until - now);
+    lock.unlock();
+    const int r = ppoll(fds, n, until < 0 ? nullptr : &ts, nullptr);
+    lock.lock();
+    if (r < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      std::uint64_t v;
+      [[maybe_unused]] ssize_t got = ::read(wakeFd, &v, sizeof v);
+    }
+    if (stopping) break;
+    if (gone || disappearRequested) continue;
+    const double t = monotonicSeconds();
+    if (fds[1].revents & POLLIN) readLine(t);
+    if (gone) continue;
+    releaseDue(t);
+    maybeNoise(t);
+    if (!out.empty()) writeOut();
+    if ((fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) {
+      // Our own slave descriptor should prevent this; don't spin if it happens.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      lock.lock();
+    }
+  }
+}
+
+// Absolute time of the next timed event, or -1 when there is none.
+double SimSensor::Impl::nextWakeup(double now) const {
+  if (gone) return -1;
+  double until = -1;
+  if (!queue.empty()) until = queue.front().deadline;
+  if (noiseActive()) {
+    const double noiseAt = std::max(nextNoise, now);
+    until = until < 0 ? noiseAt : std::min(until, noiseAt);
+  }
+  return until;
+}
+
+bool SimSensor::Impl::noiseActive() const {
+  return std::any_of(faults.begin(), faults.end(),
+                     [](const ActiveFault& a) { return a.fault.kind == Fault::Kind::Noise; });
+}
+
+void SimSensor::Impl::readLine(double now) {
+  std::uint8_t buf[512];
+  for (;;) {
+    const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+    if (n <= 0) break;
+    for (const frames::Frame& f : assembler.feed(buf, static_cast<std::size_t>(n))) {
+      serveRequest(f, now);
+      if (gone) return;
+    }
+  }
+}
+
+// Carries out one request and queues its answer at the time the line allows.
+void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
+  const frames::Request rq = frames::decodeRequest(f);
+  requests.push_back({{f.begin(), f.end()}, now, rq.command});
+  changed.notify_all();
+
+  if (takeFault(rq.command, false)) {
+    closeLine();
+    return;
+  }
+  std::optional<std::vector<std::uint8_t>> reply = model.handle(rq);
+  if (!reply) return;
+  std::vector<std::uint8_t> bytes = std::move(*reply);
+  if (ActiveFault* a = takeFault(rq.command, true)) bytes = mangle(a->fault, std::move(bytes));
+  faults.erase(std::remove_if(faults.begin(), faults.end(),
+                              [](const ActiveFault& a) { return a.fault.count > 0 && a.left == 0; }),
+               faults.end());
+  if (bytes.empty()) return;
+
+  double deadline = now;
+  if (baud > 0) {
+    const double perByte = kBitsPerByte / baud;
+    deadline = std::max(now + (frames::kFrameBytes + bytes.size()) * perByte,
+                        lineFreeAt + bytes.size() * perByte);
+  }
+  lineFreeAt = deadline;
+  queue.push_back({deadline, std::move(bytes), rq.command});
+}
+
+// First fault that applies to this request; uses up one of its count.
+// With replyFaults false only Disappear is looked for.
+SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(std::uint16_t command, bool replyFaults) {
+  for (ActiveFault& a : faults) {
+    const Fault& f = a.fault;
+    if (f.count > 0 && a.left == 0) continue;
+    if (f.command >= 0 && f.command != command) continue;
+    if (replyFaults != isReplyFault(f.kind)) continue;
+    if (f.kind == Fault::Kind::DropDataBlock && command != frames::kDataBlock) continue;
+    if (a.left > 0) --a.left;
+    return &a;
+  }
+  return nullptr;
+}
+
+std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<std::uint8_t> reply) {
+  switch (f.kind) {
+    case Fault::Kind::Silent:
+    case Fault::Kind::DropDataBlock:
+      return {};
+    case Fault::Kind::WrongSync:
+      if (reply.size() > 1) reply[1] = 0xAB;
+      return reply;
+    case Fault::Kind::Garbage: {
+      std::vector<std::uint8_t> junk(f.length ? f.length : reply.size());
+      randomFill(junk.data(), junk.size());
+      // Never let garbage pass for a reply by chance.
+      if (junk.size() > 1 && junk[0] == frames::kSyncHigh && junk[1] == frames::kReplySyncLow)
+        junk[0] = 0xFF;
+      return junk;
+    }
+    case Fault::Kind::ShortReply:
+      reply.resize(std::min(reply.size(), f.length ? f.length : reply.size() / 2));
+      return reply;
+    case Fault::Kind::LongReply: {
+      const std::size_t keep = reply.size();
+      reply.resize(keep + (f.length ? f.length : kDefaultLongExtra));
+      randomFill(reply.data() + keep, reply.size() - keep);
+      return reply;
+    }
+    default:
+      return reply;
+  }
+}
+
+void SimSensor::Impl::randomFill(std::uint8_t* at, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint8_t>(rng() & 0xFF);
+}
+
+// Hands every reply whose time has come to the line, in order.
+void SimSensor::Impl::releaseDue(double now) {
+  bool any = false;
+  while (!queue.empty() && queue.front().deadline <= now) {
+    Pending& p = queue.front();
+    out.insert(out.end(), p.bytes.begin(), p.bytes.end());
+    replies.push_back({std::move(p.bytes), now, p.command});
+    queue.pop_front();
+    any = true;
+  }
+  if (any) changed.notify_all();
+}
+
+// A noise burst goes out only while the line is idle, so it falls between
+// replies rather than inside one.
+void SimSensor::Impl::maybeNoise(double now) {
+  if (!queue.empty() || !out.empty() || now < nextNoise) return;
+  for (auto it = faults.begin(); it != faults.end(); ++it) {
+    if (it->fault.kind != Fault::Kind::Noise) continue;
+    std::vector<std::uint8_t> burst(it->fault.length ? it->fault.length : kDefaultNoiseBurst);
+    randomFill(burst.data(), burst.size());
+    out.insert(out.end(), burst.begin(), burst.end());
+    replies.push_back({std::move(burst), now, -1});
+    changed.notify_all();
+    nextNoise = now + it->fault.interval;
+    if (it->fault.count > 0 && --it->left == 0) faults.erase(it);
+    return;
+  }
+}
+
+void SimSensor::Impl::writeOut() {
+  while (!out.empty()) {
+    const ssize_t n = ::write(pty.masterFd(), out.data(), out.size());
+    if (n <= 0) break;
+    out.erase(out.begin(), out.begin() + n);
+  }
+  // Nobody has read the line for a long while (port closed): forget the oldest.
+  if (out.size() > kOutputLimit)
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(out.size() - kOutputLimit));
+}
+
+void SimSensor::Impl::closeLine() {
+  pty.close();
+  gone = true;
+  queue.clear();
+  out.clear();
+  changed.notify_all();
+}
+
+SimSensor::SimSensor(const SimConfig& config) : impl_(std::make_unique<Impl>(config)) {
+  impl_->thread = std::thread([this] { impl_->run(); });
+}
+
+SimSensor::~SimSensor() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->stopping = true;
+  }
+  impl_->wake();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+const std::string& SimSensor::devicePath() const { return impl_->path; }
+
+void SimSensor::setBaud(int baud) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->baud = std::max(baud, 0);
+}
+
+int SimSensor::baud() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->baud;
+}
+
+void SimSensor::setIdentity(const Identity& identity) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.setIdentity(identity);
+}
+
+Identity SimSensor::identity() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.identity();
+}
+
+Bank SimSensor::ramBank(int bank) const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.ramBank(bank);
+}
+
+void SimSensor::setRamBank(int bank, const Bank& words) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.setRamBank(bank, words);
+}
+
+Bank SimSensor::eepromBank(int bank) const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.eepromBank(bank);
+}
+
+void SimSensor::setEepromBank(int bank, const Bank& words) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.setEepromBank(bank, words);
+}
+
+LiveState SimSensor::live() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.live();
+}
+
+LiveOverride SimSensor::liveOverride() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.liveOverride();
+}
+
+void SimSensor::setLive(const LiveOverride& live) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.setLive(live);
+}
+
+Curve SimSensor::video() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.video();
+}
+
+Curve SimSensor::thresholdCurve() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.thresholdCurve();
+}
+
+void SimSensor::setThresholdCurve(const Curve& curve) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.setThresholdCurve(curve);
+}
+
+bool SimSensor::calibrationMode() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->model.calibrationMode();
+}
+
+void SimSensor::restart() {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->model.restart();
+}
+
+void SimSensor::setFault(const Fault& fault) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->faults.push_back({fault, fault.count});
+    if (fault.kind == Fault::Kind::Noise && !impl_->noiseActive()) impl_->nextNoise = 0;
+  }
+  impl_->wake();
+}
+
+void SimSensor::clearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->faults.clear();
+}
+
+void SimSensor::disappear() {
+  std::unique_lock<std::mutex> lock(impl_->m);
+  if (impl_->gone) return;
+  impl_->disappearRequested = true;
+  impl_->wake();
+  impl_->changed.wait(lock, [this] { return impl_->gone || impl_->stopping; });
+}
+
+bool SimSensor::disappeared() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->gone;
+}
+
+std::vector<WireRecord> SimSensor::requests() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->requests;
+}
+
+std::vector<WireRecord> SimSensor::replies() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->replies;
+}
+
+void SimSensor::clearWire() {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->requests.clear();
+  impl_->replies.clear();
+}
+
+std::size_t SimSensor::discardedBytes() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return impl_->assembler.discarded();
+}
+
+bool SimSensor::waitForRequests(std::size_t n, double timeoutSeconds) const {
+  std::unique_lock<std::mutex> lock(impl_->m);
+  return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [&] { return impl_->requests.size() >= n; });
+}
+
+bool SimSensor::waitForReplies(std::size_t n, double timeoutSeconds) const {
+  std::unique_lock<std::mutex> lock(impl_->m);
+  return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [&] { return impl_->replies.size() >= n; });
+}
+
+}  // namespace karvo::sim

@@ -1,0 +1,150 @@
+// The simulated KARVO line sensor, served on a pseudo-terminal.
+//
+// A SimSensor opens a pseudo-terminal in its constructor and answers the
+// sensor protocol on it from one service thread until it is destroyed. The
+// program under test opens devicePath() like any serial port (19200 8N1;
+// the line settings it applies do not matter to the simulation).
+//
+// Everything a test may want to arrange or observe is here and thread-safe:
+// identity, parameter banks, the object in the light band, the stored
+// threshold curve, line faults and a tap of every byte that crossed the line.
+// The sensor answers by the protocol only; it never knows what a test expects.
+//
+// Line pacing: with a baud rate B > 0 every byte costs 10/B seconds. A reply
+// goes out complete when the request's own 36 bytes and the reply's bytes
+// would have crossed the line, counted from the moment the request was
+// complete; replies queue behind each other in order. With B = 0 (the
+// default) replies go out at once.
+//
+// Live model: each raw-frame request (command 8) is one new scan; the object
+// moves by scan count, not by wall time, and its noise is derived from the
+// seed and the scan number, so the same requests always see the same values.
+// In calibration mode the sensor evaluates the object's width.
+//
+// Factory parameter set (EEPROM, copied into RAM at power-on), see
+// factoryBanks(): bank 0 = 500, 50, 0, 3, 1, virtPixel, virtPixel/2, 20, 20,
+// 1, 1, 0, 0, 0, 0; bank 1 = 50, zeros, slope 1024 (words 11/12),
+// offset 30000 (words 13/14).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/sensor_model.h"
+
+namespace karvo::sim {
+
+struct SimConfig {
+  Identity identity;
+  int baud = 0;                     // 0: answer at once
+  std::uint32_t seed = 1;           // noise and garbage bytes
+  unsigned motionPeriodScans = 600; // scans for one back-and-forth of the object
+  LiveOverride live;
+};
+
+// A disturbance of the line. Faults that act on replies apply to requests the
+// sensor answers (bank writes and unknown commands are not counted); the
+// sensor itself still carries out the request, only its answer is lost or
+// mangled on the way. When several faults match, the one set first acts.
+struct Fault {
+  enum class Kind {
+    Silent,         // no reply
+    WrongSync,      // reply starts 00 AB instead of 00 AA
+    Garbage,        // random bytes instead of the reply
+    ShortReply,     // only the first `length` bytes of the reply
+    LongReply,      // the reply followed by `length` random bytes
+    DropDataBlock,  // no answer to a data-block request (command 9 only)
+    Noise,          // unsolicited bursts of `length` random bytes between replies
+    Disappear,      // the line goes away when a matching request arrives
+  };
+  Kind kind = Kind::Silent;
+  // 0: until clearFaults(). N > 0: the next N matching replies; for Noise,
+  // N bursts; for Disappear the count does not matter.
+  unsigned count = 0;
+  int command = -1;         // only requests with this command word; -1: any
+  std::size_t length = 0;   // Garbage: 0 = the reply's own length;
+                            // ShortReply: 0 = half the reply;
+                            // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes
+  double interval = 0.05;   // Noise: least seconds between bursts
+};
+
+// One thing that crossed the line: a complete request as received, or what
+// the sensor wrote (a reply, mangled or not, or a noise burst).
+struct WireRecord {
+  std::vector<std::uint8_t> bytes;
+  double time = 0;   // seconds on CLOCK_MONOTONIC: request complete / bytes written
+  int command = -1;  // command word of the request, or of the request answered;
+                     // -1 for noise
+};
+
+// Seconds on CLOCK_MONOTONIC, the clock of WireRecord::time.
+double monotonicSeconds();
+
+class SimSensor {
+ public:
+  // Opens the pseudo-terminal and starts serving. Throws std::system_error
+  // when no pseudo-terminal can be had.
+  explicit SimSensor(const SimConfig& config = {});
+  // Stops the service thread and closes the line.
+  ~SimSensor();
+
+  SimSensor(const SimSensor&) = delete;
+  SimSensor& operator=(const SimSensor&) = delete;
+
+  // Slave side of the pseudo-terminal, e.g. /dev/pts/5.
+  const std::string& devicePath() const;
+
+  void setBaud(int baud);
+  int baud() const;
+
+  void setIdentity(const Identity& identity);
+  Identity identity() const;
+
+  Bank ramBank(int bank) const;  // 0 or 1 (anything else means 1)
+  void setRamBank(int bank, const Bank& words);
+  Bank eepromBank(int bank) const;
+  void setEepromBank(int bank, const Bank& words);
+
+  // The live words of the current scan, as the last raw frame reported them
+  // (or would report them, after setLive or a parameter change).
+  LiveState live() const;
+  LiveOverride liveOverride() const;
+  void setLive(const LiveOverride& live);
+
+  Curve video() const;
+  Curve thresholdCurve() const;
+  void setThresholdCurve(const Curve& curve);
+
+  bool calibrationMode() const;
+
+  // Power cycle: RAM takes the EEPROM banks, calibration mode ends.
+  void restart();
+
+  void setFault(const Fault& fault);
+  void clearFaults();
+
+  // Closes the pseudo-terminal master and the sensor's own slave descriptor
+  // at once, as if the USB adapter was pulled. Returns when it is done.
+  void disappear();
+  bool disappeared() const;
+
+  std::vector<WireRecord> requests() const;
+  std::vector<WireRecord> replies() const;
+  void clearWire();
+  // Bytes dropped while looking for a request's sync word.
+  std::size_t discardedBytes() const;
+
+  // Wait until at least n requests (replies) are on the tap; false on time-out.
+  bool waitForRequests(std::size_t n, double timeoutSeconds) const;
+  bool waitForReplies(std::size_t n, double timeoutSeconds) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace karvo::sim
