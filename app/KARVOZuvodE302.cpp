@@ -1,0 +1,199 @@
+// Start-up, the controls that depend on the connected sensor, and shutdown.
+#include "app/KARVOZuvodE302.h"
+#include "gui/calibration_scale.h"
+#include "gui/panel_values.h"
+#include "link/com232.h"
+#include "logo/logo.h"
+#include "platform/serial.h"
+#include "popup/calibration_state.h"
+
+#include <cstring>
+
+int pHandle = 0;
+int pPara1 = 0;
+int pPara2 = 0;
+int pCalib = 0;
+char proj_dir[kProjDirBytes];
+char szSoftName[kSoftTextBytes];
+char szSoftVersion[kSoftTextBytes];
+
+namespace {
+
+constexpr int kPageLeft = 8;
+constexpr int kPageTop = 105;
+constexpr int kHelpLeft = 10;
+constexpr int kHelpTop = 110;
+constexpr int kVendorLabel = 2;
+constexpr double kCloseGrace = 0.2;
+
+void copyText(char* to, std::size_t size, const char* text)
+{
+    std::strncpy(to, text, size - 1);
+    to[size - 1] = '\0';
+}
+
+void setAnalogDisplaysVisible(int visible)
+{
+    SetCtrlAttribute(pHandle, PANEL_ANAVALUE, ATTR_VISIBLE, visible);
+    SetCtrlAttribute(pHandle, PANEL_ANAMAX, ATTR_VISIBLE, visible);
+    SetCtrlAttribute(pHandle, PANEL_ANAMIN, ATTR_VISIBLE, visible);
+    SetCtrlAttribute(pHandle, PANEL_ANADECO, ATTR_VISIBLE, visible);
+}
+
+} // namespace
+
+// Start values of the program-wide state, the vendor label, the record from
+// the panel's defaults and the first drawing of the bar graph.
+void InitVars()
+{
+    com = 1;
+    target = RAM;
+    rx_flag = 0;
+    stop_flag = 1;
+    calib_flag = 0;
+    trk_flag = 0;
+    dynpow = 0;
+    tol = 100;
+    pixB = 1;
+    pixE = 1024;
+    ccdmaxpixel = ccdsubpixel = ccdvirtpixel = 1024;
+    pcbtype = 0;
+    parameter[0] = 0x55;
+    parameter[1] = 1;
+    parameter[2] = 0;
+    parameter[3] = 500;
+    parameter[4] = 512;
+    parameter[6] = 1;
+    parameter[7] = 1;
+    parameter[8] = 1024;
+    parameter[9] = 512;
+    parameter[12] = 1;
+    parameter[14] = 1;
+    parameter[16] = 0;
+    SetStoredSlope((unsigned)SLOPEx1024);
+    SetStoredOffset((unsigned)YOFFSET);
+
+    copyText(szSoftVersion, sizeof szSoftVersion, "Version 3.02");
+    copyText(szSoftName, sizeof szSoftName, "KARVO-Divar");
+    ShowLogo(kVendorLabel);
+    GetPanelValues();
+
+    DeleteGraphPlot(pHandle, PANEL_GRAPHBAR, -1, VAL_IMMEDIATE_DRAW);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 1, parameter[9], 1.0);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[7], 1.0);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[8], 1.0);
+    const int setpoint = parameter[9];
+    PlotRectangle(pHandle, PANEL_GRAPHBAR, setpoint - int(tol), 0.0, setpoint + int(tol), 0.25,
+                  VAL_GREEN, VAL_GREEN);
+
+    for (int i = 0; i < kVideoPoints; ++i) {
+        xArray[i] = 4.0 * i;
+        thdArray[i] = (unsigned short)(ADCMAX * parameter[4] / 100);
+        thdArray0[i] = 0;
+        thdArrayEE[i] = thdArray[i];
+    }
+}
+
+// Dimming and visibility that depend on the connected sensor (or on the panel
+// defaults when none answered), and the places of the pages and help boxes.
+void InitGUI()
+{
+    int mode = 0;
+    GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &mode);
+    const int useSensorTolerance = (mode == 1 || mode == 3) ? 1 : 0;
+    SetCtrlAttribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED, useSensorTolerance);
+    SetCtrlAttribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED, useSensorTolerance);
+
+    GetCtrlVal(pPara1, PARA1_DROPANAMODE, &mode);
+    setAnalogDisplaysVisible(mode > 1 ? 1 : 0);
+
+    GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &mode);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, mode == 0 ? 1 : 0);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, mode == 0 ? 1 : 0);
+
+    SetCtrlVal(pHandle, PANEL_TOLUP, PixelsToMillimetres(parameter[10]));
+    SetCtrlVal(pHandle, PANEL_TOLLO, PixelsToMillimetres(parameter[11]));
+
+    for (int page : {pPara1, pPara2, pCalib}) {
+        SetPanelAttribute(page, ATTR_LEFT, kPageLeft);
+        SetPanelAttribute(page, ATTR_TOP, kPageTop);
+    }
+    for (int box : {PANEL_HELPTEXT1, PANEL_HELPTEXT2}) {
+        SetCtrlAttribute(pHandle, box, ATTR_LEFT, kHelpLeft);
+        SetCtrlAttribute(pHandle, box, ATTR_TOP, kHelpTop);
+        SetCtrlAttribute(pHandle, box, ATTR_VISIBLE, 0);
+    }
+    SetCtrlVal(pHandle, PANEL_HELPTEXT1, "HELPTEXT1");
+    SetCtrlVal(pHandle, PANEL_HELPTEXT2, "HELPTEXT2");
+
+    // The video graph shows raw video words: up to the sensor's full scale.
+    SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ADCMAX);
+    SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
+}
+
+// Closing the main panel stops a running loop, closes the port and ends the
+// event loop.
+int CC_PANEL(int panel, int event, void* callbackData, int eventData1, int eventData2)
+{
+    (void)panel;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event == EVENT_CLOSE) {
+        stop_flag = 1;
+        Delay(kCloseGrace);
+        CloseCom(com);
+        QuitUserInterface(0);
+    }
+    return 0;
+}
+
+int StartUp(int argc, char** argv)
+{
+    if (InitRunTime(argc, argv) < 0)
+        return -1;
+    std::size_t count = 0;
+    const ControlInfo* controls = ControlList(&count);
+    RegisterControls(controls, count);
+    RegisterProgramCallbacks();
+
+    if ((pHandle = LoadPanel(0, kPanelFile, PANEL)) < 0)
+        return -1;
+    if ((pPara1 = LoadPanel(pHandle, kPanelFile, PARA1)) < 0)
+        return -1;
+    if ((pPara2 = LoadPanel(pHandle, kPanelFile, PARA2)) < 0)
+        return -1;
+    if ((pCalib = LoadPanel(pHandle, kPanelFile, CALIB)) < 0)
+        return -1;
+    GetProjectDir(proj_dir, sizeof proj_dir);
+
+    InitVars();
+    FillPortRing();
+    InitRS232(com);
+    InitGUI();
+
+    DisplayPanel(pHandle);
+    DisplayPanel(pPara1);
+    SetActivePanel(pHandle);
+    SetActiveCtrl(pHandle, PANEL_STARTFOCUS);
+    RouteTerminationSignalsToClose(pHandle);
+    return 0;
+}
+
+void ShutDown()
+{
+    CloseCom(com); // a second close; its result does not matter
+    DiscardPanel(pPara1);
+    DiscardPanel(pPara2);
+    DiscardPanel(pCalib);
+    DiscardPanel(pHandle);
+}
+
+int WinMain(int argc, char** argv)
+{
+    if (StartUp(argc, argv) < 0)
+        return -1;
+    RunUserInterface();
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The callbacks the panel file names, module by module. The panel loader binds
+// a control's "callback" property by name through these tables.
+#pragma once
+
+#include "platform/ui.h"
+
+#include <cstddef>
+
+#define KARVO_CTRL_CALLBACK(fn) {#fn, fn, nullptr}
+#define KARVO_PANEL_CALLBACK(fn) {#fn, nullptr, fn}
+
+// Main panel and port (app/, link/).
+const CallbackBinding* ShellCallbacks(std::size_t* count);
+// Parameter exchange, parameter controls, help pop-ups, teach and reset.
+const CallbackBinding* ParameterCallbacks(std::size_t* count);
+// Run, stop and the live display.
+const CallbackBinding* MeasurementCallbacks(std::size_t* count);

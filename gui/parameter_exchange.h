@@ -1,0 +1,13 @@
+// Reading and sending the parameter banks: Get and Send with the stores RAM,
+// EEPROM and file, and the three store buttons.
+#pragma once
+
+// Reads one bank (0 or 1) from a store into the record; after bank 1 the
+// record is shown on the pages.
+void PushGET(unsigned short store, unsigned short bank);
+
+int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -1,0 +1,115 @@
+// The sensor link: the serial port in use, the 36-byte frames in both
+// directions, the receive callback, the reply wait, the line check, the
+// connection sequence, the identification of the sensor, raw frames and data
+// blocks.
+#pragma once
+
+#include "link/record.h"
+
+constexpr int kFrameBytes = 36;
+constexpr int kLinkBufferBytes = 1024;
+constexpr int kStatusBytes = 73; // 72 characters and the end of the text
+
+// Command words of the protocol.
+enum Command : unsigned short {
+    CMD_WRITE_RAM = 1,
+    CMD_READ_RAM = 2,
+    CMD_WRITE_EEPROM = 3,
+    CMD_READ_EEPROM = 4,
+    CMD_ECHO = 5,
+    CMD_TEACH = 6,
+    CMD_FIRMWARE = 7,
+    CMD_RAW_FRAME = 8,
+    CMD_DATA_BLOCK = 9,
+    CMD_HARDWARE = 10,
+    CMD_RESET_MAXMIN = 11,
+    CMD_CALIBRATION = 12,
+    CMD_AUTO_THRESHOLD = 13
+};
+
+// ---- link state -----------------------------------------------------------
+extern int com;                           // serial port number in use
+extern char szWriteBuf[kLinkBufferBytes]; // request built in the first 36 bytes
+extern char szReadBuf[kLinkBufferBytes];  // replies, firmware text, data blocks
+extern int rx_flag;                       // a 36-byte reply was read and decoded
+extern int graph_flag;                    // that reply used the 16-word layout
+extern int stop_flag;                     // stop request of the loops; 1 when none runs
+extern char szStatus[kStatusBytes];       // the current status text
+extern int nBytesW;                       // bytes written by the last frame write
+extern double TIMEOUT;                    // reply time-out, seconds
+extern int eventMask;                     // receive-callback installation
+extern int syncChar;  // event character of the receive callback (the C library owns "sync")
+extern unsigned short softversion;        // sensor firmware version; < 300: 16-word replies
+
+// ---- status line ------------------------------------------------------------
+// Copies text into szStatus (cut to fit) without showing it.
+void SetStatusText(const char* text);
+// Shows szStatus in PANEL_STATUS.
+void ShowStatus();
+// Shows a text in PANEL_STATUS without touching szStatus.
+void ShowStatusText(const char* text);
+
+// ---- frames -----------------------------------------------------------------
+void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);
+int GetRxBuf();
+// Writes the 36-byte request of szWriteBuf to port com; returns the count.
+int WriteFrame();
+
+// ---- receive path -----------------------------------------------------------
+void RX_Receive_Function(int port, int events, void* callbackData);
+// Installs RX_Receive_Function with the link's arguments, or removes it.
+void InstallReceiveCallback();
+void RemoveReceiveCallback();
+int WaitRxFull();
+
+// ---- port set-up and line check ---------------------------------------------
+void InitRS232(int port);
+int CheckComLine(int port);
+int CC_DropDCom(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+// The status text of an OpenComConfig failure.
+const char* ComErrorText(int code);
+// Fills PANEL_DROPDCOM with the port table.
+void FillPortRing();
+
+// ---- hardware description (set by the hardware information) -----------------
+constexpr int kVideoPoints = 256;
+
+extern unsigned short ccdtype;      // sensor type: 1..4, 101..104, other
+extern unsigned short ccdmaxpixel;  // maximum pixel value
+extern unsigned short ccdresolution;
+extern unsigned short pcbtype;      // board type; 0: firmware text as 36 words
+extern unsigned short ccdvirtpixel; // line length in the unit of all positions
+extern unsigned short ccdsubpixel;
+extern unsigned short ccdpixE;      // last usable pixel (type 103)
+extern unsigned short adcmax;       // video full scale the sensor reports
+extern unsigned short pixB, pixE;   // limits of the evaluation edges
+extern unsigned short ADCMAX;       // full scale of a video value: 256 or 1024
+extern double xArray[kVideoPoints]; // x position of each video sample
+extern char szVersion[kStatusBytes];
+
+int GetHARDWAREInfo();
+int GetVERSIONInfo();
+// Spacing of the video samples for a line length; 0 when the length is not
+// one the sensors have.
+int VideoSampleSpacing(unsigned short virtPixel);
+
+// ---- live state (set from every raw frame) -----------------------------------
+extern unsigned short Ledge, Redge, Mvalue;
+extern unsigned int umValue;
+extern unsigned short tol, edcnt, mvstart, mvend, dynpow, anaMax, anaMin, in0, videoMax;
+extern int trk_flag;
+
+int PushGETRAW();
+void CopyPPtoRAWVars();
+
+// ---- data blocks: 64 words of the video signal or the stored threshold -------
+extern int src_flag; // 0 video signal into adcbuf, else stored curve into thdArrayEE
+extern unsigned short adcbuf[kVideoPoints];
+extern unsigned short thdArray[kVideoPoints];    // static threshold line
+extern unsigned short thdArrayEE[kVideoPoints];  // curve stored in the sensor
+extern unsigned short thdArrayDYN[kVideoPoints]; // dynamic threshold preview
+extern unsigned short thdArray0[kVideoPoints];   // zeros
+extern unsigned short adbuf100[kVideoPoints];    // zeros
+
+int ReadData64(int offset, int source);

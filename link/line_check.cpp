@@ -1,0 +1,34 @@
+// The line check (shown as the echo check): command 5 with bank 0, and a
+// reply that must begin with the reply sync word 00 AA.
+#include "link/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+constexpr unsigned short kReplySync = 0x00AA;
+}
+
+int CheckComLine(int port)
+{
+    int result = 0;
+    parameter[1] = CMD_ECHO;
+    parameter[2] = 0;
+    CopyVarsToPP(0);
+    FillTxBuf(CMD_ECHO, 0, pp);
+    FlushOutQ(port);
+    FlushInQ(port);
+    rx_flag = 0;
+    nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
+    WaitRxFull();
+    if (rx_flag == 1) {
+        pp[0] = (unsigned short)((unsigned char)szReadBuf[0] * 256 + (unsigned char)szReadBuf[1]);
+        if (pp[0] == kReplySync) {
+            SetStatusText("Echo Check - Line Ok!");
+            result = 1;
+        } else {
+            SetStatusText("read error - not sync byte 0xAA!");
+        }
+    }
+    ShowStatus();
+    return result;
+}

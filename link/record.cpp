@@ -1,0 +1,63 @@
+#include "link/record.h"
+
+unsigned short parameter[kRecordWords];
+unsigned short pp[kPayloadWords];
+
+int RAM = 1;
+int EEPROM = 2;
+int DATFILE = 3;
+int target = 0;
+
+int SLOPEx1024 = 1024;
+int SLOPEx512 = 512;
+int YOFFSET = 30000;
+
+namespace {
+
+// Record index of bank word i.
+int recordIndex(int bank, int i)
+{
+    if (bank == 0)
+        return 3 + i;
+    return i <= 10 ? 18 + i : 19 + i;
+}
+
+static_assert(kBankWords == 15, "a bank is 15 words on the wire");
+
+} // namespace
+
+void CopyVarsToPP(int bank)
+{
+    const int b = bank == 0 ? 0 : 1;
+    for (int i = 0; i < kBankWords; ++i)
+        pp[i] = parameter[recordIndex(b, i)];
+}
+
+void CopyPPtoVars(unsigned short bank)
+{
+    const int b = bank == 0 ? 0 : 1;
+    for (int i = 0; i < kBankWords; ++i)
+        parameter[recordIndex(b, i)] = pp[i];
+}
+
+unsigned int StoredSlope()
+{
+    return unsigned(parameter[30]) | (unsigned(parameter[31]) << 16);
+}
+
+unsigned int StoredOffset()
+{
+    return unsigned(parameter[32]) | (unsigned(parameter[33]) << 16);
+}
+
+void SetStoredSlope(unsigned int value)
+{
+    parameter[30] = (unsigned short)(value & 0xFFFFu);
+    parameter[31] = (unsigned short)(value >> 16);
+}
+
+void SetStoredOffset(unsigned int value)
+{
+    parameter[32] = (unsigned short)(value & 0xFFFFu);
+    parameter[33] = (unsigned short)(value >> 16);
+}

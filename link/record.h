@@ -1,0 +1,40 @@
+// The parameter record: 34 words shared by the link, the pages, the file and
+// the live display, with the two banks that travel in frames and files.
+//
+//   parameter[0..2]   sync word 0x55, last command word, last sub-code
+//   bank 0            parameter[3]  .. parameter[17]   (payload words 0..14)
+//   bank 1            parameter[18] .. parameter[28]   (payload words 0..10)
+//                     parameter[30] .. parameter[33]   (payload words 11..14)
+//   parameter[29]     in no bank; never leaves the program
+//   parameter[30/31]  stored slope, 32-bit, low word first: slope x 1024
+//   parameter[32/33]  stored offset, 32-bit, low word first: offset um + 30000
+#pragma once
+
+constexpr int kRecordWords = 34;
+constexpr int kBankWords = 15;
+constexpr int kPayloadWords = 16;
+
+extern unsigned short parameter[kRecordWords];
+// Payload buffer of every exchange: request words 0..14, reply words 0..15.
+extern unsigned short pp[kPayloadWords];
+
+// Stores of Get and Send.
+extern int RAM;     // 1
+extern int EEPROM;  // 2
+extern int DATFILE; // 3
+extern int target;  // the store chosen on the main panel
+
+// Scales of the stored calibration.
+extern int SLOPEx1024; // 1024
+extern int SLOPEx512;  // 512
+extern int YOFFSET;    // 30000
+
+// Copies a bank (0, any other value: bank 1) between the record and pp.
+void CopyVarsToPP(int bank);
+void CopyPPtoVars(unsigned short bank);
+
+// The 32-bit values kept in two record words, low word first.
+unsigned int StoredSlope();
+unsigned int StoredOffset();
+void SetStoredSlope(unsigned int value);
+void SetStoredOffset(unsigned int value);

@@ -1,0 +1,231 @@
+// Operator events: the callbacks named in the panel file are bound here, and
+// the widgets' signals and input events become the program's events (commit,
+// value changed, left click, right click, close). Values set from code raise
+// nothing: the setters block the widgets' signals.
+#include "platform/qt_registry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <vector>
+
+using namespace karvo::platform;
+
+namespace karvo::platform {
+void updateSwitchText(QAbstractButton* button);
+}
+
+namespace {
+
+std::vector<CallbackBinding> g_callbacks;
+
+const CallbackBinding* findCallback(const QString& name)
+{
+    for (const CallbackBinding& b : g_callbacks)
+        if (name == QLatin1String(b.name))
+            return &b;
+    return nullptr;
+}
+
+struct CtrlTarget {
+    int panel;
+    int control;
+};
+
+// Right clicks (mouse or the context-menu key), presses on text boxes and on
+// the slider, and the close request of a panel window.
+class InputEventMapper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QVariant panelV = watched->property("karvoPanel");
+        if (!panelV.isValid())
+            return false;
+        const int panel = panelV.toInt();
+        const QVariant controlV = watched->property("karvoControl");
+        if (!controlV.isValid()) {
+            if (event->type() == QEvent::Close) {
+                event->ignore();
+                raisePanelEvent(panel, EVENT_CLOSE);
+                return true;
+            }
+            return false;
+        }
+        const int control = controlV.toInt();
+        switch (event->type()) {
+        case QEvent::ContextMenu: {
+            auto* menu = static_cast<QContextMenuEvent*>(event);
+            raiseCtrlEvent(panel, control, EVENT_RIGHT_CLICK, menu->pos().y(), menu->pos().x());
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton)
+                return false; // becomes a context-menu event
+            if (watched->property("karvoPressEvents").toBool()) {
+                watched->setProperty("karvoPressed", true);
+                raiseCtrlEvent(panel, control, EVENT_LEFT_CLICK, int(mouse->position().y()),
+                               int(mouse->position().x()));
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+            watched->setProperty("karvoPressed", false);
+            return false;
+        case QEvent::KeyPress:
+            if (watched->property("karvoPressEvents").toBool() &&
+                !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                watched->setProperty("karvoPressed", true);
+                raiseCtrlEvent(panel, control, EVENT_LEFT_CLICK);
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+InputEventMapper* mapper()
+{
+    static InputEventMapper* m = new InputEventMapper(QCoreApplication::instance());
+    return m;
+}
+
+void watch(QObject* object, int panel, int control, bool pressEvents)
+{
+    object->setProperty("karvoPanel", panel);
+    object->setProperty("karvoControl", control);
+    if (pressEvents)
+        object->setProperty("karvoPressEvents", true);
+    object->installEventFilter(mapper());
+}
+
+void takeRingItemValues(QComboBox* ring)
+{
+    const QVariant values = ring->property("itemValues");
+    if (!values.isValid())
+        return;
+    const QStringList list = values.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < ring->count() && i < list.size(); ++i)
+        ring->setItemData(i, list[i].trimmed().toInt());
+}
+
+void bindControl(int panel, int control, QWidget* w)
+{
+    auto raise = [panel, control](int event) { raiseCtrlEvent(panel, control, event); };
+    auto commit = [raise] {
+        raise(EVENT_VAL_CHANGED);
+        raise(EVENT_COMMIT);
+    };
+
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        // pressed comes from the mouse, the keyboard and assistive tools alike.
+        QObject::connect(button, &QAbstractButton::pressed, button, [raise] { raise(EVENT_LEFT_CLICK); });
+        if (button->isCheckable()) {
+            QObject::connect(button, &QAbstractButton::clicked, button, [button, commit] {
+                updateSwitchText(button);
+                commit();
+            });
+        } else {
+            QObject::connect(button, &QAbstractButton::clicked, button, [raise] { raise(EVENT_COMMIT); });
+        }
+        watch(button, panel, control, false);
+    } else if (auto* ring = qobject_cast<QComboBox*>(w)) {
+        QObject::connect(ring, &QComboBox::activated, ring, [commit](int) { commit(); });
+        watch(ring, panel, control, false);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, [commit](int) { commit(); });
+        watch(spin, panel, control, false);
+        for (QObject* child : spin->children())
+            if (child->isWidgetType())
+                watch(child, panel, control, false);
+    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+        QObject::connect(dspin, &QDoubleSpinBox::valueChanged, dspin, [commit](double) { commit(); });
+        watch(dspin, panel, control, false);
+        for (QObject* child : dspin->children())
+            if (child->isWidgetType())
+                watch(child, panel, control, false);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+        watch(slider, panel, control, true);
+        QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [slider, raise](int) {
+            // A value set by an assistive tool comes without a press: give the
+            // program its left click first, as for the mouse and the keyboard.
+            if (!slider->property("karvoPressed").toBool())
+                raise(EVENT_LEFT_CLICK);
+            raise(EVENT_VAL_CHANGED);
+            if (!slider->isSliderDown())
+                raise(EVENT_COMMIT);
+        });
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider, [raise] { raise(EVENT_COMMIT); });
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
+        watch(box, panel, control, false);
+        watch(box->viewport(), panel, control, true);
+        box->viewport()->setProperty("karvoRightPress", true);
+    } else {
+        watch(w, panel, control, false);
+    }
+}
+
+} // namespace
+
+void RegisterCallbacks(const CallbackBinding* table, std::size_t count)
+{
+    g_callbacks.assign(table, table + count);
+}
+
+namespace karvo::platform {
+
+void bindPanelEvents(int panel)
+{
+    PanelRecord* record = panelRecord(panel);
+    if (!record)
+        return;
+    QWidget* panelW = record->widget.data();
+    for (auto it = record->controls.constBegin(); it != record->controls.constEnd(); ++it) {
+        QWidget* w = it.value().data();
+        if (auto* ring = qobject_cast<QComboBox*>(w))
+            takeRingItemValues(ring);
+        if (!w->property("callback").isValid())
+            continue;
+        w->setProperty("karvoCallback", w->property("callback"));
+        bindControl(panel, it.key(), w);
+    }
+    const QVariant panelCallback = panelW->property("callback");
+    if (panelCallback.isValid()) {
+        if (const CallbackBinding* b = findCallback(panelCallback.toString()))
+            record->callback = b->panel;
+    }
+    panelW->setProperty("karvoPanel", panel);
+    panelW->installEventFilter(mapper());
+}
+
+void raiseCtrlEvent(int panel, int control, int event, int data1, int data2)
+{
+    QWidget* w = controlWidget(panel, control);
+    if (!w)
+        return;
+    const CallbackBinding* b = findCallback(w->property("callback").toString());
+    if (b && b->control)
+        b->control(panel, control, event, nullptr, data1, data2);
+}
+
+void raisePanelEvent(int panel, int event)
+{
+    PanelRecord* record = panelRecord(panel);
+    if (record && record->callback)
+        record->callback(panel, event, nullptr, 0, 0);
+}
+
+} // namespace karvo::platform

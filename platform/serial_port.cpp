@@ -1,0 +1,315 @@
+// Serial ports by number over QSerialPort, on the user-interface thread.
+// Port n is the n-th entry of the port table. The receive callback is called
+// from the port's readyRead during event processing, once at least the
+// notify count of bytes waits. A vanished device (a pulled USB adapter)
+// closes the port; every later operation then reports the port not open.
+#include "platform/logging.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <map>
+#include <QPointer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace karvo::platform;
+
+namespace {
+
+struct PortSlot {
+    std::unique_ptr<QSerialPort> port;
+    ComCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+    int notifyCount = 1;
+    int eventMask = 0;
+    double timeout = 1.5;
+};
+
+std::map<int, PortSlot>& portSlots()
+{
+    static std::map<int, PortSlot> s;
+    return s;
+}
+
+PortSlot* findSlot(int port)
+{
+    auto it = portSlots().find(port);
+    return it == portSlots().end() ? nullptr : &it->second;
+}
+
+QSerialPort* openPort(int port)
+{
+    PortSlot* slot = findSlot(port);
+    if (!slot || !slot->port || !slot->port->isOpen())
+        return nullptr;
+    return slot->port.get();
+}
+
+char listSeparator()
+{
+#ifdef Q_OS_WIN
+    return ';';
+#else
+    return ':';
+#endif
+}
+
+bool isUsbAdapter(const QSerialPortInfo& info)
+{
+    const QString name = info.portName();
+    return info.hasVendorIdentifier() || name.startsWith(QLatin1String("ttyUSB")) ||
+           name.startsWith(QLatin1String("ttyACM"));
+}
+
+// Offers the receive notification when enough bytes wait.
+void notifyIfDue(int port)
+{
+    PortSlot* slot = findSlot(port);
+    if (!slot || !slot->callback || !slot->port || !slot->port->isOpen())
+        return;
+    if ((slot->eventMask & LWRS_RECEIVE) && slot->port->bytesAvailable() >= slot->notifyCount)
+        slot->callback(port, LWRS_RECEIVE, slot->callbackData);
+}
+
+int openErrorCode(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return kComNoPortFound;
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return kComCannotOpen;
+    case QSerialPort::UnsupportedOperationError:
+        return kComInvalidParameter;
+    case QSerialPort::TimeoutError:
+        return kComTimeout;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return kComIoError;
+    default:
+        return kComUnknownSystemError;
+    }
+}
+
+} // namespace
+
+std::vector<PortEntry> ComPortTable()
+{
+    std::vector<PortEntry> table;
+    const QByteArray fromEnv = qgetenv("KARVO_PORTS");
+    if (!fromEnv.isEmpty()) {
+        const QStringList devices = QString::fromLocal8Bit(fromEnv).split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);
+        for (const QString& device : devices)
+            table.push_back({int(table.size()) + 1, device.toStdString(), std::string()});
+        return table;
+    }
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 16; ++n)
+        table.push_back({n, QStringLiteral("COM%1").arg(n).toStdString(), std::string()});
+    return table;
+#else
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        if (isUsbAdapter(a) != isUsbAdapter(b))
+            return isUsbAdapter(a);
+        return a.portName() < b.portName();
+    });
+    for (const QSerialPortInfo& info : ports)
+        table.push_back({int(table.size()) + 1, info.systemLocation().toStdString(),
+                         info.description().toStdString()});
+    return table;
+#endif
+}
+
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize)
+{
+    (void)outputQueueSize;
+    QString device = deviceName ? QString::fromLocal8Bit(deviceName) : QString();
+    if (device.isEmpty()) {
+        const std::vector<PortEntry> table = ComPortTable();
+        if (table.empty())
+            return kComNoPortFound;
+        if (port < 1 || port > int(table.size()))
+            return kComInvalidPort;
+        device = QString::fromStdString(table[std::size_t(port - 1)].device);
+    }
+    CloseCom(port);
+#ifndef Q_OS_WIN
+    if (!QFileInfo::exists(device))
+        return kComNoPortFound;
+#endif
+    if (parity != NO_PARITY || dataBits < 5 || dataBits > 8 || (stopBits != 1 && stopBits != 2) ||
+        baudRate <= 0)
+        return kComInvalidParameter;
+
+    auto serial = std::make_unique<QSerialPort>();
+    serial->setPortName(device);
+    if (!serial->open(QIODevice::ReadWrite))
+        return openErrorCode(serial->error());
+    const bool configured =
+        serial->setBaudRate(qint32(baudRate)) && serial->setDataBits(QSerialPort::DataBits(dataBits)) &&
+        serial->setParity(QSerialPort::NoParity) &&
+        serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+        serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        const int code = openErrorCode(serial->error());
+        serial->close();
+        return code == kComUnknownSystemError ? kComInvalidParameter : code;
+    }
+    if (inputQueueSize > 0)
+        serial->setReadBufferSize(0); // the queue is only bounded by memory; callers flush
+
+    QSerialPort* raw = serial.get();
+    QObject::connect(raw, &QSerialPort::readyRead, raw, [port] { notifyIfDue(port); });
+    QObject::connect(raw, &QSerialPort::errorOccurred, raw, [port, raw](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+            return;
+        // The device is gone (or reads fail for good): close it once control
+        // is back in the event loop, so its notifier stops firing.
+        qCDebug(karvoLink).noquote() << "port" << port << "lost:" << raw->errorString();
+        QPointer<QSerialPort> guard(raw);
+        QTimer::singleShot(0, raw, [guard] {
+            if (guard && guard->isOpen())
+                guard->close();
+        });
+    });
+    PortSlot& slot = portSlots()[port];
+    slot.port = std::move(serial);
+    slot.callback = nullptr;
+    slot.eventMask = 0;
+    return 0;
+}
+
+int CloseCom(int port)
+{
+    PortSlot* slot = findSlot(port);
+    if (!slot || !slot->port)
+        return kComPortNotOpen;
+    const bool wasOpen = slot->port->isOpen();
+    slot->port->close();
+    // Deleting the port inside one of its own signals is unsafe; let the
+    // event loop delete it.
+    slot->port.release()->deleteLater();
+    portSlots().erase(port);
+    return wasOpen ? 0 : kComPortNotOpen;
+}
+
+int SetComTime(int port, double seconds)
+{
+    PortSlot* slot = findSlot(port);
+    if (!slot || !openPort(port))
+        return kComPortNotOpen;
+    slot->timeout = seconds;
+    return 0;
+}
+
+int SetCTSMode(int port, int mode)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    return serial->setFlowControl(mode ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl)
+               ? 0
+               : kComInvalidParameter;
+}
+
+int FlushInQ(int port)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    serial->clear(QSerialPort::Input);
+    return 0;
+}
+
+int FlushOutQ(int port)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    serial->clear(QSerialPort::Output);
+    return 0;
+}
+
+int ComWrt(int port, const char* buffer, int count)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    if (!buffer || count < 0)
+        return kComInvalidParameter;
+    const qint64 taken = serial->write(buffer, count);
+    if (taken < 0)
+        return kComIoError;
+    // Hand the bytes to the system now, not when the event loop next runs.
+    serial->flush();
+    logLinkBytes("TX", buffer, taken);
+    return int(taken);
+}
+
+int ComRd(int port, char* buffer, int count)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    const PortSlot* slot = findSlot(port);
+    if (!buffer || count < 0)
+        return kComInvalidParameter;
+    int got = 0;
+    const double deadline = Timer() + slot->timeout;
+    while (got < count) {
+        const qint64 n = serial->read(buffer + got, count - got);
+        if (n < 0)
+            break;
+        got += int(n);
+        if (got >= count)
+            break;
+        const double left = deadline - Timer();
+        if (left <= 0 || !serial->waitForReadyRead(int(left * 1000.0) + 1))
+            break;
+    }
+    logLinkBytes("RX", buffer, got);
+    return got;
+}
+
+int GetInQLen(int port)
+{
+    QSerialPort* serial = openPort(port);
+    if (!serial)
+        return kComPortNotOpen;
+    return int(serial->bytesAvailable());
+}
+
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void* callbackData)
+{
+    (void)eventCharacter;
+    PortSlot* slot = findSlot(port);
+    if (!slot || !openPort(port))
+        return kComPortNotOpen;
+    if (eventMask == 0 || !callback) {
+        slot->callback = nullptr;
+        slot->eventMask = 0;
+        return 0;
+    }
+    slot->callback = callback;
+    slot->callbackData = callbackData;
+    slot->eventMask = eventMask;
+    slot->notifyCount = std::max(1, notifyCount);
+    // Bytes that already wait are offered at the next event processing.
+    QTimer::singleShot(0, slot->port.get(), [port] { notifyIfDue(port); });
+    return 0;
+}
+
+bool ComIsOpen(int port)
+{
+    return openPort(port) != nullptr;
+}

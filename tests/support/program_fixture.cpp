@@ -1,0 +1,117 @@
+#include "tests/support/program_fixture.h"
+
+#include "app/controls.h"
+#include "platform/ui.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace karvo::test {
+
+namespace {
+
+char g_arg0[] = "karvo_tests";
+char* g_argv[] = {g_arg0, nullptr};
+PopupScript* g_script = nullptr;
+
+int scriptedConfirm(const char* title, const char*)
+{
+    ++g_script->confirmCalls;
+    g_script->lastTitle = title ? title : "";
+    return g_script->confirm;
+}
+
+int scriptedFile(const char* directory, const char* defaultName, const char* filter,
+                 const char* title, char* path, std::size_t size)
+{
+    ++g_script->fileCalls;
+    g_script->lastTitle = title ? title : "";
+    g_script->lastFilter = filter ? filter : "";
+    g_script->lastDefaultName = defaultName ? defaultName : "";
+    g_script->lastDirectory = directory ? directory : "";
+    if (g_script->file.empty())
+        return 0;
+    std::strncpy(path, g_script->file.c_str(), size - 1);
+    path[size - 1] = '\0';
+    return 1;
+}
+
+const PopupAnswers kScripted = {scriptedConfirm, scriptedFile};
+
+} // namespace
+
+void SetPorts(const std::vector<std::string>& devices)
+{
+    std::string list;
+    for (const std::string& d : devices)
+        list += (list.empty() ? "" : ":") + d;
+    setenv("KARVO_PORTS", list.c_str(), 1);
+}
+
+void LoadProgramPanels()
+{
+    ASSERT_EQ(InitRunTime(1, g_argv), 0);
+    std::size_t count = 0;
+    const ControlInfo* controls = ControlList(&count);
+    RegisterControls(controls, count);
+    RegisterProgramCallbacks();
+    pHandle = LoadPanel(0, kPanelFile, PANEL);
+    pPara1 = LoadPanel(pHandle, kPanelFile, PARA1);
+    pPara2 = LoadPanel(pHandle, kPanelFile, PARA2);
+    pCalib = LoadPanel(pHandle, kPanelFile, CALIB);
+    ASSERT_GT(pCalib, 0);
+    GetProjectDir(proj_dir, sizeof proj_dir);
+    InitVars();
+}
+
+void Pump(double seconds)
+{
+    const double end = Timer() + seconds;
+    while (Timer() < end)
+        ProcessSystemEvents();
+}
+
+std::string StatusText()
+{
+    char text[256] = {};
+    GetCtrlVal(pHandle, PANEL_STATUS, text, sizeof text);
+    return text;
+}
+
+std::vector<int> RequestCommands(const sim::SimSensor& sensor)
+{
+    std::vector<int> commands;
+    for (const sim::WireRecord& r : sensor.requests())
+        commands.push_back(r.command);
+    return commands;
+}
+
+void ProgramTest::SetUp()
+{
+    sensor = std::make_unique<sim::SimSensor>(config);
+    SetPorts({sensor->devicePath()});
+    if (startInSetUp)
+        Start();
+}
+
+void ProgramTest::Start()
+{
+    Arrange(*sensor);
+    startResult = StartUp(1, g_argv);
+    ASSERT_EQ(startResult, 0);
+}
+
+void ProgramTest::TearDown()
+{
+    UsePopupScript(nullptr);
+    if (pHandle > 0)
+        ShutDown();
+}
+
+void UsePopupScript(PopupScript* script)
+{
+    g_script = script;
+    SetPopupAnswers(script ? &kScripted : nullptr);
+}
+
+} // namespace karvo::test

@@ -1,0 +1,64 @@
+// Test fixtures: the real program (panels from the panel file, offscreen
+// widgets) started against a simulated sensor on a pseudo-terminal.
+#pragma once
+
+#include "app/KARVOZuvodE302.h"
+#include "link/com232.h"
+#include "sim/sim_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace karvo::test {
+
+// Points port 1 (and further ports) at the given devices.
+void SetPorts(const std::vector<std::string>& devices);
+
+// Creates the application and loads the four panels as start-up does, and
+// gives the start values, but opens no port.
+void LoadProgramPanels();
+
+// Processes events for about `seconds` (replies, timers).
+void Pump(double seconds);
+
+// The text the status line shows now.
+std::string StatusText();
+
+// Requests the sim received, as command words.
+std::vector<int> RequestCommands(const sim::SimSensor& sensor);
+
+// The program started against a simulated sensor; tests arrange the sensor
+// (identity, banks, faults) in Arrange() before start-up.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Override to arrange the sensor before the program connects.
+    virtual void Arrange(sim::SimSensor&) {}
+    // Start the program now (SetUp does it unless startInSetUp is false).
+    void Start();
+
+    sim::SimConfig config;
+    bool startInSetUp = true;
+    std::unique_ptr<sim::SimSensor> sensor;
+    int startResult = 0;
+};
+
+// Answers of the pop-ups for tests.
+struct PopupScript {
+    int confirm = 1;          // answer of every confirmation
+    std::string file;         // path the file dialog returns; empty: cancelled
+    int confirmCalls = 0;
+    int fileCalls = 0;
+    std::string lastTitle;
+    std::string lastFilter;
+    std::string lastDefaultName;
+    std::string lastDirectory;
+};
+// Routes ConfirmPopup and FileSelectPopup to `script` (nullptr: the dialogs).
+void UsePopupScript(PopupScript* script);
+
+} // namespace karvo::test
