@@ -1,0 +1,141 @@
+// Get and Send with the three stores (sensor RAM, sensor EEPROM, parameter
+// file) and the three store buttons, which act as one group.
+#include "gui/parameter_exchange.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/panel_values.h"
+#include "gui/parameter_file.h"
+#include "link/com232.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr double kBankPause = 0.1;
+constexpr unsigned short kRequestSync = 0x55;
+
+// Writes one bank to the sensor with the command already in parameter[1]; 1
+// when all 36 bytes went out.
+int sendBank(unsigned short bank)
+{
+    parameter[2] = bank;
+    CopyVarsToPP(bank);
+    FillTxBuf(parameter[1], bank, pp);
+    nBytesW = WriteFrame();
+    return nBytesW == kFrameBytes ? 1 : 0;
+}
+
+// Save dialog, overwrite question, then the file itself.
+void sendToFile()
+{
+    const int chosen =
+        FileSelectPopup(proj_dir, "KRVOpara.dat", "*.cfg", "KARVO-Series Parameter File",
+                        VAL_OK_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    if (chosen == VAL_EXISTING_FILE_SELECTED) {
+        // The old file stays until the new one is complete (SendParaToFile).
+        if (ConfirmPopup("ATTENTION!", "Output-File already exists! - Overwrite ?"))
+            SendParaToFile();
+    } else if (chosen == VAL_NEW_FILE_SELECTED) {
+        SendParaToFile();
+    }
+}
+
+// The group of store buttons: `on` lit, the other two off.
+void selectStore(int store, int on)
+{
+    target = store;
+    SetCtrlVal(pHandle, PANEL_RBTRAM, on == PANEL_RBTRAM ? 1 : 0);
+    SetCtrlVal(pHandle, PANEL_RBTEEPROM, on == PANEL_RBTEEPROM ? 1 : 0);
+    SetCtrlVal(pHandle, PANEL_RBTFILE, on == PANEL_RBTFILE ? 1 : 0);
+}
+
+// A store button's new value: on selects its store, off falls back to RAM.
+void storeButtonChanged(int panel, int control, int store)
+{
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    if (value)
+        selectStore(store, control);
+    else
+        selectStore(RAM, PANEL_RBTRAM);
+}
+
+} // namespace
+
+// Get: both banks from the chosen store, then the pages show them.
+int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2)
+{
+    (void)panel;
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != EVENT_COMMIT)
+        return 0;
+    if (target == DATFILE)
+        ReadParaFromFile();
+    else
+        parameter[1] = target == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
+    PushGET((unsigned short)target, 0);
+    Delay(kBankPause);
+    PushGET((unsigned short)target, 1);
+    Delay(kBankPause);
+    return 0;
+}
+
+// Send: the panel's values to the chosen store. No reply is awaited.
+int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2)
+{
+    (void)panel;
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != EVENT_COMMIT)
+        return 0;
+    ShowStatusText("Transmit...");
+    if (target == DATFILE) {
+        sendToFile();
+        return 0;
+    }
+    parameter[0] = kRequestSync;
+    parameter[1] = target == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
+    GetPanelValues();
+    if (sendBank(0))
+        ShowStatusText("Transmit ...");
+    Delay(kBankPause);
+    if (sendBank(1))
+        ShowStatusText("Line Ok!");
+    return 0;
+}
+
+int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1, int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event == EVENT_VAL_CHANGED)
+        storeButtonChanged(panel, control, RAM);
+    return 0;
+}
+
+int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event == EVENT_VAL_CHANGED)
+        storeButtonChanged(panel, control, EEPROM);
+    return 0;
+}
+
+int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event == EVENT_VAL_CHANGED)
+        storeButtonChanged(panel, control, DATFILE);
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The parameter file. Lines 1-15 are bank 0 and lines 16-30 bank 1, each in
+// the order of the payload buffer; every line one number in ten characters.
+#include "gui/parameter_file.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/panel_values.h"
+#include "link/com232.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+#include <cstdio>
+
+char file_name[kFileNameBytes];
+
+namespace {
+
+constexpr int kFieldWidth = 10;
+// A parameter file is about 360 bytes; anything far beyond is not one.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+static_assert(kParameterFileNumbers == 2 * kBankWords, "the file holds both banks");
+
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+std::string FormatParameterFile(const unsigned int values[kParameterFileNumbers])
+{
+    std::string text;
+    char line[32];
+    for (int i = 0; i < kParameterFileNumbers; ++i) {
+        std::snprintf(line, sizeof line, "%*u\r\n", kFieldWidth, values[i]);
+        text += line;
+    }
+    return text;
+}
+
+bool ParseParameterFile(const std::string& text, unsigned int values[kParameterFileNumbers])
+{
+    unsigned int read[kParameterFileNumbers] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < kParameterFileNumbers; ++i) {
+        while (at < text.size() && isSeparator(text[at]))
+            ++at;
+        if (at == text.size())
+            return false; // fewer than 30 numbers
+        unsigned long long value = 0;
+        std::size_t digits = 0;
+        for (; at < text.size() && !isSeparator(text[at]); ++at, ++digits) {
+            const char c = text[at];
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + unsigned(c - '0');
+            if (value > 0xFFFFFFFFull)
+                return false; // does not fit the 32-bit element it is read into
+        }
+        if (digits == 0)
+            return false;
+        read[i] = (unsigned int)value;
+    }
+    for (int i = 0; i < kParameterFileNumbers; ++i)
+        values[i] = read[i];
+    return true;
+}
+
+int SendParaToFile()
+{
+    GetPanelValues();
+    unsigned int values[kParameterFileNumbers];
+    for (int bank = 0; bank < 2; ++bank) {
+        CopyVarsToPP(bank);
+        for (int i = 0; i < kBankWords; ++i)
+            values[bank * kBankWords + i] = pp[i];
+    }
+    const std::string text = FormatParameterFile(values);
+    if (WriteWholeFile(file_name, text.data(), text.size()))
+        return 1;
+    SetStatusText("Parameter file not written!");
+    ShowStatus();
+    return 0;
+}
+
+void ReadParaFromFile()
+{
+    const int chosen = FileSelectPopup(proj_dir, "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    if (chosen != VAL_EXISTING_FILE_SELECTED)
+        return; // cancelled, or a name of no file: nothing to load
+
+    std::string text;
+    unsigned int values[kParameterFileNumbers];
+    if (!ReadWholeFile(file_name, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
+        SetStatusText("Parameter file unreadable - nothing loaded!");
+        return; // the caller shows szStatus when it refreshes the pages
+    }
+    for (int bank = 0; bank < 2; ++bank) {
+        for (int i = 0; i < kBankWords; ++i)
+            pp[i] = (unsigned short)(values[bank * kBankWords + i] & 0xFFFFu);
+        CopyPPtoVars((unsigned short)bank);
+    }
+}

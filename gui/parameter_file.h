@@ -1,0 +1,31 @@
+// The parameter file: both banks of the record as 30 lines of text, one
+// unsigned number per line in a field ten characters wide.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr int kParameterFileNumbers = 30;
+constexpr int kFileNameBytes = 260;
+
+// Path chosen in the last save or load dialog.
+extern char file_name[kFileNameBytes];
+
+// Takes the panel into the record and writes both banks to file_name; the
+// old file is replaced only by a complete new one. Returns 1 when written;
+// otherwise leaves "Parameter file not written!" in the status line, 0.
+int SendParaToFile();
+
+// Lets the operator pick a parameter file and loads both banks from it. A
+// cancelled dialog changes nothing and says nothing; a file that cannot be
+// read as 30 numbers leaves the record unchanged and says so in szStatus.
+void ReadParaFromFile();
+
+// The file's text for 30 values: right-aligned in ten characters, CR LF after
+// each line (the line end of the sensor's earlier tools).
+std::string FormatParameterFile(const unsigned int values[kParameterFileNumbers]);
+
+// Reads 30 unsigned numbers separated by blanks, tabs or line ends. Fails on a
+// token that is not a plain unsigned number, a number beyond 32 bits, or
+// fewer than 30 numbers; whatever follows the 30th number is not read.
+bool ParseParameterFile(const std::string& text, unsigned int values[kParameterFileNumbers]);
