@@ -1,10 +1,12 @@
 #include "app/callback_tables.h"
+#include "gui/run_loop.h"
 
 const CallbackBinding* MeasurementCallbacks(std::size_t* count)
 {
     static const CallbackBinding table[] = {
-        {"", nullptr, nullptr},
+        KARVO_CTRL_CALLBACK(CC_BTNRun),
+        KARVO_CTRL_CALLBACK(CC_BTNStop),
     };
-    *count = 0;
+    *count = sizeof table / sizeof table[0];
     return table;
 }

@@ -113,3 +113,7 @@ extern unsigned short thdArray0[kVideoPoints];   // zeros
 extern unsigned short adbuf100[kVideoPoints];    // zeros
 
 int ReadData64(int offset, int source);
+// A whole array (source as for ReadData64): removes the receive callback,
+// reads blocks 0..3 until one fails, installs the callback again. 1 when all
+// four blocks came.
+int ReadDataArray(int source);

@@ -193,3 +193,13 @@ int SimulatePanelClose(int panel)
     QCoreApplication::sendEvent(w, &close);
     return 0;
 }
+
+int CallAfter(double seconds, void (*fn)(void*), void* data)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !fn)
+        return -1;
+    const int ms = seconds > 0 ? int(seconds * 1000.0 + 0.5) : 0;
+    QTimer::singleShot(ms, Qt::PreciseTimer, app, [fn, data] { fn(data); });
+    return 0;
+}

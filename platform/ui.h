@@ -237,3 +237,8 @@ int SimulateUserValue(int panel, int control, double value);
 int SimulatePanelClose(int panel);
 // The native widget of a panel, for screenshots; nullptr when unknown.
 void* PanelWidget(int panel);
+// Runs fn(data) once, about `seconds` from now, inside whatever event
+// processing is running then (the event loop or a wait's
+// ProcessSystemEvents). For tests and benchmarks that act on a running loop.
+// 0, or -1 without a run-time or function.
+int CallAfter(double seconds, void (*fn)(void*), void* data);

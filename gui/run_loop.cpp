@@ -1,0 +1,122 @@
+// The run loop: one raw-frame request outstanding at any time, the next one
+// sent as soon as the reply to the last was shown. No pacing timer; the line
+// and the display set the rate.
+#include "gui/run_loop.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/bar_graph.h"
+#include "gui/strip_chart.h"
+#include "link/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr double kStopGrace = 0.1;
+
+// The controls a loop must keep the operator away from while it runs.
+void dimLoopControls(int dimmed)
+{
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, dimmed);
+}
+
+void flushQueues()
+{
+    FlushInQ(com);
+    FlushOutQ(com);
+}
+
+// Shows the raw frame that came in.
+void showRawFrame()
+{
+    CopyPPtoRAWVars();
+    PlotVIDEOBarGraph();
+    PlotRAWGraphX8();
+}
+
+} // namespace
+
+void PushRUN()
+{
+    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 1);
+    dimLoopControls(1);
+
+    // Sends go to RAM while live values come in.
+    SetCtrlVal(pHandle, PANEL_RBTRAM, 1);
+    target = RAM;
+    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
+    SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
+
+    // The first request; a stop pressed while it waits is undone below, so
+    // only a press inside the loop ends it.
+    PushGETRAW();
+    double start = Timer();
+    stop_flag = 0;
+
+    for (;;) {
+        if (graph_flag == 1) {
+            showRawFrame();
+            graph_flag = 0;
+            flushQueues();
+        }
+        if (rx_flag == 1) {
+            // Any reply, raw frame or not, is answered with the next request.
+            flushQueues();
+            CopyVarsToPP(0);
+            FillTxBuf(CMD_RAW_FRAME, 0, pp);
+            rx_flag = 0;
+            start = Timer();
+            WriteFrame();
+        }
+        if (Timer() - start > TIMEOUT) {
+            ShowStatusText("Timeout RS232-Line!");
+            stop_flag = 1;
+            break;
+        }
+        ProcessSystemEvents();
+        if (stop_flag != 0)
+            break;
+    }
+
+    rx_flag = 0;
+    flushQueues();
+    graph_flag = 0;
+    dimLoopControls(0);
+}
+
+int CC_BTNRun(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2)
+{
+    (void)panel;
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event == EVENT_COMMIT)
+        PushRUN();
+    return 0;
+}
+
+// Acts on the mouse-down, so that it runs inside the loop's event processing
+// before any commit could start something else.
+int CC_BTNStop(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2)
+{
+    (void)panel;
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != EVENT_LEFT_CLICK)
+        return 0;
+    stop_flag = 1;
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, 0);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, 0);
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, 0);
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, 0);
+    Delay(kStopGrace);
+    return 0;
+}

@@ -1,0 +1,24 @@
+// The raw-value strip chart: the last 100 raw frames as six traces (upper and
+// lower tolerance limit, setpoint, measured value, two analog traces), over
+// the whole line or zoomed around the tolerance band.
+#pragma once
+
+constexpr int kHistorySets = 100;
+constexpr int kTracesPerSet = 6;
+constexpr int kHistoryValues = kHistorySets * kTracesPerSet;
+
+// History of sample sets, oldest first: set k at 6k..6k+5, the newest at
+// 594..599. Never cleared, so a new run continues the picture of the last.
+extern double arrayNORM[kHistoryValues];
+
+// Adds the current raw frame to the history and shows it; also writes the
+// tolerance indicators and colour. Called by the run loop after the bar graph.
+void PlotRAWGraphX8();
+
+// The zoom range of the y axis: around the tolerance band, widened to keep
+// the measured value in view, limited to the line. Always low < high.
+struct ChartRange {
+    int low;
+    int high;
+};
+ChartRange ZoomRange(int upperTol, int lowerTol);

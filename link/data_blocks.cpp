@@ -1,0 +1,107 @@
+// Data blocks: 64 words of a 256-word array kept in the sensor, either the
+// CCD video signal or the threshold curve stored in its EEPROM.
+//
+// Request (36 bytes, built here, words high byte first):
+//   0-1 sync word parameter[0] | 2-3 command 9 | 4-5 offset 0/64/128/192 |
+//   6-7 source (0 video, else stored curve) | 8-35 zero
+// Reply: exactly 128 bytes, no header: 64 words for positions offset..offset+63.
+//
+// The reply has no frame around it, so it is read by polling the input queue
+// with the receive callback removed (it would take the bytes as frames).
+#include "app/KARVOZuvodE302.h"
+#include "link/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kBlockWords = 64;
+constexpr int kBlockBytes = 2 * kBlockWords;
+constexpr int kBlocks = kVideoPoints / kBlockWords;
+
+static_assert(kBlocks * kBlockWords == kVideoPoints, "four blocks fill an array");
+static_assert(kBlockBytes <= kLinkBufferBytes, "a block fits the receive buffer");
+
+void putWord(char* at, unsigned short word)
+{
+    at[0] = char(word >> 8);
+    at[1] = char(word & 0xFF);
+}
+
+const char* waitingText(int offset)
+{
+    switch (offset) {
+    case 0: return "Waiting for Data[64] Block 0 ...";
+    case 64: return "Waiting for Data[64] Block 1 ...";
+    case 128: return "Waiting for Data[64] Block 2 ...";
+    case 192: return "Waiting for Data[64] Block 3 ...";
+    default: return "Waiting for Data[64] Block x ...";
+    }
+}
+
+} // namespace
+
+// Fetches one block into adcbuf (source 0) or thdArrayEE (any other source).
+// 1 when exactly 128 bytes came; otherwise nothing is stored and the result
+// is 0. The caller removes the receive callback around its blocks.
+int ReadData64(int offset, int source)
+{
+    parameter[1] = CMD_DATA_BLOCK;
+    FlushOutQ(com);
+    FlushInQ(com);
+
+    unsigned short payload[kBankWords] = {};
+    payload[0] = (unsigned short)source;
+    FillTxBuf(CMD_DATA_BLOCK, (unsigned short)offset, payload);
+    putWord(szWriteBuf, parameter[0]); // this request takes its sync word from the record
+    WriteFrame();
+    ShowStatusText(waitingText(offset));
+
+    int waiting = 0;
+    const double start = Timer();
+    for (;;) {
+        ProcessSystemEvents();
+        waiting = GetInQLen(com);
+        if (waiting < 0)
+            waiting = 0; // the port is gone: nothing waits
+        if (Timer() - start > TIMEOUT) {
+            SetStatusText("Timeout-RS-232 while reading 64 data-words!");
+            break;
+        }
+        if (waiting >= kBlockBytes)
+            break;
+    }
+
+    // Whatever was counted is taken off the line, but never more than the
+    // receive buffer holds.
+    const int toRead = waiting < kLinkBufferBytes ? waiting : kLinkBufferBytes;
+    const int got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
+
+    int result = 0;
+    // Only a whole block in range is stored; the offsets in use are the four
+    // block starts, and any other would write past the end of the array.
+    if (got == kBlockBytes && offset >= 0 && offset + kBlockWords <= kVideoPoints) {
+        SetStatusText("Data[64] block received!");
+        unsigned short* array = source == 0 ? adcbuf : thdArrayEE;
+        for (int i = 0; i < kBlockWords; ++i)
+            array[offset + i] = (unsigned short)((unsigned char)szReadBuf[2 * i] * 256 +
+                                                 (unsigned char)szReadBuf[2 * i + 1]);
+        result = 1;
+    }
+    ShowStatus();
+    return result;
+}
+
+// Reads a whole array, block by block, stopping at the first block that
+// fails; the blocks after it keep their earlier words. 1 when all four came.
+int ReadDataArray(int source)
+{
+    RemoveReceiveCallback();
+    FlushInQ(com);
+    FlushOutQ(com);
+    int ok = 1;
+    for (int block = 0; block < kBlocks && ok == 1; ++block)
+        ok = ReadData64(block * kBlockWords, source);
+    InstallReceiveCallback();
+    return ok;
+}
