@@ -43,7 +43,7 @@ struct LiveOverride {
   Object object = Object::Moving;
   std::uint16_t left = 0;   // Frozen: left edge; one-edge modes: the edge
   std::uint16_t right = 0;  // Frozen: right edge
-  bool noise = true;        // jitter of moving edges and of the video signal
+  bool noise = true;        // ±1 pixel jitter of moving edges, ±1 % on the video signal
   std::uint16_t tracking = 0;
   std::uint16_t potTolerance = 25;  // housing potentiometer, used in hardware modes 1 and 3
   std::uint16_t in0 = 0;

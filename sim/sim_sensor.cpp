@@ -215,6 +215,7 @@ SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(std::uint16_t command, 
     if (f.count > 0 && a.left == 0) continue;
     if (f.command >= 0 && f.command != command) continue;
     if (replyFaults != isReplyFault(f.kind)) continue;
+    if (!replyFaults && f.kind != Fault::Kind::Disappear) continue;  // noise is not a request fault
     if (f.kind == Fault::Kind::DropDataBlock && command != frames::kDataBlock) continue;
     if (a.left > 0) --a.left;
     return &a;
@@ -403,8 +404,9 @@ void SimSensor::restart() {
 void SimSensor::setFault(const Fault& fault) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
-    impl_->faults.push_back({fault, fault.count});
+    // A fresh noise fault starts with a burst as soon as the line is idle.
     if (fault.kind == Fault::Kind::Noise && !impl_->noiseActive()) impl_->nextNoise = 0;
+    impl_->faults.push_back({fault, fault.count});
   }
   impl_->wake();
 }

@@ -58,7 +58,8 @@ struct Fault {
     ShortReply,     // only the first `length` bytes of the reply
     LongReply,      // the reply followed by `length` random bytes
     DropDataBlock,  // no answer to a data-block request (command 9 only)
-    Noise,          // unsolicited bursts of `length` random bytes between replies
+    Noise,          // unsolicited bursts of `length` random bytes while no reply is
+                    // due, at most one per `interval`; the first comes at once
     Disappear,      // the line goes away when a matching request arrives
   };
   Kind kind = Kind::Silent;
@@ -66,6 +67,7 @@ struct Fault {
   // N bursts; for Disappear the count does not matter.
   unsigned count = 0;
   int command = -1;         // only requests with this command word; -1: any
+                            // (Noise is not tied to requests and ignores it)
   std::size_t length = 0;   // Garbage: 0 = the reply's own length;
                             // ShortReply: 0 = half the reply;
                             // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes

@@ -188,6 +188,15 @@ TEST_F(SimLine, NoiseComesUnsolicitedBetweenReplies) {
   EXPECT_EQ(roundTrip(requestBytes(5, 0)).size(), 36u) << "spent: replies are clean again";
 }
 
+TEST_F(SimLine, ALaterNoiseFaultStartsAtOnce) {
+  sim.setFault({Kind::Noise, 1, -1, 4, 10.0});
+  EXPECT_EQ(line.read(4, kWait).size(), 4u);
+  const double start = monotonicSeconds();
+  sim.setFault({Kind::Noise, 1, -1, 5, 10.0});
+  EXPECT_EQ(line.read(5, kWait).size(), 5u);
+  EXPECT_LT(monotonicSeconds() - start, 0.5) << "not held back by the spent fault's interval";
+}
+
 TEST_F(SimLine, PermanentNoiseKeepsComingUntilCleared) {
   sim.setFault({Kind::Noise, 0, -1, 3, 0.01});
   EXPECT_EQ(line.read(9, kWait).size(), 9u) << "three bursts and counting";
