@@ -114,4 +114,22 @@ void UsePopupScript(PopupScript* script)
     SetPopupAnswers(script ? &kScripted : nullptr);
 }
 
+std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor)
+{
+    std::vector<WireRequest> out;
+    for (const sim::WireRecord& r : sensor.requests()) {
+        WireRequest w;
+        w.command = r.command;
+        w.time = r.time;
+        if (r.bytes.size() >= 36) {
+            w.subCode = r.bytes[4] * 256 + r.bytes[5];
+            for (int i = 0; i < 15; ++i)
+                w.payload.push_back((unsigned short)(r.bytes[6 + 2 * i] * 256 + r.bytes[7 + 2 * i]));
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
 } // namespace karvo::test
+

@@ -61,4 +61,14 @@ struct PopupScript {
 // Routes ConfirmPopup and FileSelectPopup to `script` (nullptr: the dialogs).
 void UsePopupScript(PopupScript* script);
 
+// One request as the sim received it: command, sub-code, the 15 payload
+// words and the time it was complete (sim::monotonicSeconds).
+struct WireRequest {
+    int command = -1;
+    int subCode = -1;
+    std::vector<unsigned short> payload;
+    double time = 0;
+};
+std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor);
+
 } // namespace karvo::test
