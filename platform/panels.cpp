@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QMap>
+#include <QPixmap>
 
 #include <cstring>
 #include <memory>
@@ -21,7 +22,6 @@ std::vector<ControlInfo> g_controls;
 QMap<int, PanelRecord> g_panels;
 int g_nextPanelHandle = 1;
 int g_nextRuntimeControl = 10000;
-std::unique_ptr<QApplication> g_app;
 
 QString resolveBesideProgram(const char* file)
 {
@@ -110,8 +110,10 @@ int InitRunTime(int argc, char** argv)
         return 0;
     static int s_argc;
     s_argc = argc;
-    g_app = std::make_unique<QApplication>(s_argc, argv);
-    return g_app ? 0 : -1;
+    // Lives until the process ends: destroying it among the other program-wide
+    // objects at exit would tear down widgets in an undefined order.
+    new QApplication(s_argc, argv);
+    return QCoreApplication::instance() ? 0 : -1;
 }
 
 int LoadPanel(int parent, const char* file, int resourceNumber)
@@ -224,4 +226,26 @@ void* PanelWidget(int panel)
 {
     drawPendingGraphs();
     return panelWidget(panel);
+}
+
+int SavePanelImage(int panel, const char* file)
+{
+    QWidget* w = panelWidget(panel);
+    if (!w || !file)
+        return -1;
+    drawPendingGraphs();
+    QCoreApplication::processEvents();
+    return w->grab().save(QString::fromLocal8Bit(file), "PNG") ? 0 : -1;
+}
+
+const char* ControlClassName(int panel, int control)
+{
+    QWidget* w = controlWidget(panel, control);
+    return w ? w->metaObject()->className() : "";
+}
+
+int IsCtrlShown(int panel, int control)
+{
+    QWidget* w = controlWidget(panel, control);
+    return w && w->isVisible() ? 1 : 0;
 }

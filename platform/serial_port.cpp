@@ -16,6 +16,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#ifndef Q_OS_WIN
+#include <poll.h>
+#endif
 #include <memory>
 
 using namespace karvo::platform;
@@ -75,6 +78,19 @@ void notifyIfDue(int port)
         return;
     if ((slot->eventMask & LWRS_RECEIVE) && slot->port->bytesAvailable() >= slot->notifyCount)
         slot->callback(port, LWRS_RECEIVE, slot->callbackData);
+}
+
+// True when the device behind the port has gone away (hang-up, removed).
+bool lineHungUp(QSerialPort* serial)
+{
+#ifdef Q_OS_WIN
+    return !QFileInfo::exists(serial->portName());
+#else
+    pollfd p{int(serial->handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return true;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#endif
 }
 
 int openErrorCode(QSerialPort::SerialPortError error)
@@ -170,11 +186,15 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     QSerialPort* raw = serial.get();
     QObject::connect(raw, &QSerialPort::readyRead, raw, [port] { notifyIfDue(port); });
     QObject::connect(raw, &QSerialPort::errorOccurred, raw, [port, raw](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        // A resource error means the device is gone. A read error may be
+        // passing (bytes flushed between the notification and the read) or
+        // a hang-up seen as an empty read; only a hung-up line counts. A lost
+        // port is closed once control is back in the event loop, so that its
+        // notifier stops firing.
+        if (error != QSerialPort::ResourceError &&
+            !(error == QSerialPort::ReadError && lineHungUp(raw)))
             return;
-        // The device is gone (or reads fail for good): close it once control
-        // is back in the event loop, so its notifier stops firing.
-        qCDebug(karvoLink).noquote() << "port" << port << "lost:" << raw->errorString();
+        qCDebug(karvoLink).noquote() << "port" << port << "lost:" << int(error) << raw->errorString();
         QPointer<QSerialPort> guard(raw);
         QTimer::singleShot(0, raw, [guard] {
             if (guard && guard->isOpen())

@@ -235,8 +235,14 @@ int SimulateCtrlEvent(int panel, int control, int event);
 int SimulateUserValue(int panel, int control, int value);
 int SimulateUserValue(int panel, int control, double value);
 int SimulatePanelClose(int panel);
-// The native widget of a panel, for screenshots; nullptr when unknown.
+// The native widget of a panel; nullptr when unknown.
 void* PanelWidget(int panel);
+// Draws what is pending and saves a picture of the panel (PNG). 0 on success.
+int SavePanelImage(int panel, const char* file);
+// The toolkit class a control was built as ("QSpinBox", ...); "" when unknown.
+const char* ControlClassName(int panel, int control);
+// Whether the control is shown on screen now (it and all its parents).
+int IsCtrlShown(int panel, int control);
 // Runs fn(data) once, about `seconds` from now, inside whatever event
 // processing is running then (the event loop or a wait's
 // ProcessSystemEvents). For tests and benchmarks that act on a running loop.

@@ -1,0 +1,61 @@
+// How much CPU a wait for the sensor costs while the line stays silent: the
+// line check runs against a simulated sensor that never answers, so each
+// check waits its full 1.5 s time-out. Prints CPU seconds per wall second of
+// the whole process (the simulator's thread included, which sleeps).
+#include "app/KARVOZuvodE302.h"
+#include "link/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "sim/sim_sensor.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    karvo::sim::SimSensor sensor;
+    karvo::sim::Fault silent;
+    silent.kind = karvo::sim::Fault::Kind::Silent;
+    sensor.setFault(silent);
+    setenv("KARVO_PORTS", sensor.devicePath().c_str(), 1);
+
+    if (InitRunTime(argc, argv) < 0)
+        return 1;
+    com = 1;
+    if (OpenComConfig(com, "", 19200, NO_PARITY, 8, 1, 4096, 4096) < 0) {
+        std::fprintf(stderr, "cannot open the simulated sensor's port\n");
+        return 1;
+    }
+    InstallReceiveCallback();
+
+    constexpr int kChecks = 4;
+    const double cpu0 = cpuSeconds();
+    const double wall0 = Timer();
+    int answered = 0;
+    for (int i = 0; i < kChecks; ++i)
+        answered += CheckComLine(com);
+    const double wall = Timer() - wall0;
+    const double cpu = cpuSeconds() - cpu0;
+
+    std::printf("silent line: %d line checks, %d answered\n", kChecks, answered);
+    std::printf("wall time            %.3f s (%.3f s per wait)\n", wall, wall / kChecks);
+    std::printf("CPU time             %.3f s\n", cpu);
+    std::printf("CPU s per wall s     %.4f  (target <= 0.03)\n", cpu / wall);
+    CloseCom(com);
+    return 0;
+}

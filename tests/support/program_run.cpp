@@ -1,0 +1,87 @@
+#include "tests/support/program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace karvo::test {
+namespace {
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::string ProgramDir()
+{
+    if (const char* dir = std::getenv("KARVO_BIN_DIR"))
+        return dir;
+    char self[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? std::size_t(n) : 0);
+    return path.substr(0, path.rfind('/'));
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& env,
+                      double signalAfter, int signal, double limit)
+{
+    ProgramRun run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    const double start = now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        for (const std::string& e : env)
+            putenv(strdup(e.c_str()));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    bool signalled = signal == 0;
+    int status = 0;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        poll(&p, 1, 20);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+            run.output.append(buffer, std::size_t(got));
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        const double elapsed = now() - start;
+        if (!signalled && elapsed >= signalAfter) {
+            kill(pid, signal);
+            signalled = true;
+        }
+        if (elapsed > limit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, std::size_t(got));
+    close(out[0]);
+    run.seconds = now() - start;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return run;
+}
+
+} // namespace karvo::test
