@@ -1,0 +1,231 @@
+// Get and Send with the sensor's RAM and EEPROM: the exact frames on the
+// wire, their spacing, the status texts, with and without an answering
+// sensor; and the three store buttons as one group.
+#include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
+
+#include "platform/ui.h"
+
+#include <array>
+
+using namespace karvo::test;
+using karvo::sim::Bank;
+using karvo::sim::Fault;
+using karvo::sim::monotonicSeconds;
+
+namespace {
+
+const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
+const Bank kBank1 = {33, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1536, 0, 29990, 0};
+
+int intValue(int panel, int control)
+{
+    int v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double doubleValue(int panel, int control)
+{
+    double v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+std::array<unsigned short, kRecordWords> record()
+{
+    std::array<unsigned short, kRecordWords> r{};
+    std::copy(parameter, parameter + kRecordWords, r.begin());
+    return r;
+}
+
+void press(int control)
+{
+    SimulateCtrlEvent(pHandle, control, EVENT_LEFT_CLICK);
+}
+
+struct GetCase {
+    const char* name;
+    int storeButton; // 0: RAM as at start-up
+    int command;
+    bool answers;
+};
+
+void PrintTo(const GetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GetTest : public ProgramTest, public ::testing::WithParamInterface<GetCase> {};
+
+} // namespace
+
+TEST_P(GetTest, ReadsBothBanksFromTheStore)
+{
+    const GetCase& c = GetParam();
+    sensor->setRamBank(0, kBank0);
+    sensor->setRamBank(1, kBank1);
+    sensor->setEepromBank(0, kBank0);
+    sensor->setEepromBank(1, kBank1);
+    if (c.storeButton)
+        press(c.storeButton);
+    if (!c.answers)
+        sensor->setFault(Fault{Fault::Kind::Silent});
+    const auto before = record();
+    sensor->clearWire();
+
+    const StatusLog log;
+    const double t0 = monotonicSeconds();
+    press(PANEL_BTNGET);
+    const double took = monotonicSeconds() - t0;
+
+    const std::vector<WireRequest> wire = WireRequests(*sensor);
+    ASSERT_EQ(wire.size(), 2u);
+    EXPECT_EQ(wire[0].command, c.command);
+    EXPECT_EQ(wire[0].subCode, 0);
+    EXPECT_EQ(wire[1].command, c.command);
+    EXPECT_EQ(wire[1].subCode, 1);
+    // A read request carries the bank's current record words.
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(wire[0].payload[i], before[3 + i]) << "word " << i;
+    EXPECT_GE(wire[1].time - wire[0].time, 0.1);
+
+    const char* outcome = c.answers ? "Parameter-frame received! - Line Ok!" : "Timeout-RS-232...";
+    const std::vector<std::string> texts = {"Waiting for parameter-frame ...", outcome,
+                                            "Waiting for parameter-frame ...", outcome};
+    EXPECT_EQ(log.texts(), texts);
+    if (c.answers) {
+        EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(parameter[3 + i], kBank0[i]) << "bank 0 word " << i;
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(parameter[18 + i], kBank1[i]) << "bank 1 word " << i;
+        EXPECT_EQ(StoredSlope(), 1536u);
+        EXPECT_EQ(StoredOffset(), 29990u);
+        // And the pages show it.
+        EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGELEFT), 10);
+        EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
+        EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), 15);
+        EXPECT_EQ(intValue(pPara1, PARA1_DROPAVERAGE), 8);
+        EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 400);
+        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
+        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+    } else {
+        EXPECT_GE(took, 3.0); // two waits of just over 1.5 s
+        EXPECT_EQ(StatusText(), "Timeout-RS-232...");
+        auto after = record();
+        after[1] = before[1];
+        after[2] = before[2];
+        EXPECT_EQ(after, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, GetTest,
+    ::testing::Values(GetCase{"Ram", 0, 2, true}, GetCase{"Eeprom", PANEL_RBTEEPROM, 4, true},
+                      GetCase{"RamSilent", 0, 2, false},
+                      GetCase{"EepromSilent", PANEL_RBTEEPROM, 4, false}),
+    [](const ::testing::TestParamInfo<GetCase>& info) { return std::string(info.param.name); });
+
+struct SendCase {
+    const char* name;
+    int storeButton;
+    int command;
+    bool answers;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SendTest : public ProgramTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendTest, WritesThePanelValuesBankByBank)
+{
+    const SendCase& c = GetParam();
+    if (c.storeButton)
+        press(c.storeButton);
+    if (!c.answers)
+        sensor->setFault(Fault{Fault::Kind::Silent});
+    SimulateUserValue(pPara1, PARA1_NEDITTOLUP, 33);
+    SetCtrlVal(pPara2, PARA2_SETPOINT, 444);
+    SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
+    SetCtrlVal(pCalib, CALIB_OFFSET, -10.0);
+    parameter[0] = 0;
+    sensor->clearWire();
+
+    const StatusLog log;
+    press(PANEL_BTNSEND);
+    ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
+    const std::vector<std::string> texts = {"Transmit...", "Transmit ...", "Line Ok!"};
+    EXPECT_EQ(log.texts(), texts);
+
+    const std::vector<WireRequest> wire = WireRequests(*sensor);
+    ASSERT_EQ(wire.size(), 2u);
+    EXPECT_EQ(wire[0].command, c.command);
+    EXPECT_EQ(wire[0].subCode, 0);
+    EXPECT_EQ(wire[1].command, c.command);
+    EXPECT_EQ(wire[1].subCode, 1);
+    EXPECT_GE(wire[1].time - wire[0].time, 0.1);
+    EXPECT_LT(wire[1].time - wire[0].time, 0.5);
+    EXPECT_EQ(wire[0].payload[6], 444);  // setpoint
+    EXPECT_EQ(wire[0].payload[7], 33);   // upper tolerance
+    EXPECT_EQ(wire[1].payload[11], 1536); // stored slope, low word
+    EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(wire[0].payload[i], parameter[3 + i]) << "bank 0 word " << i;
+        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? 18 + i : 19 + i]) << "bank 1 word " << i;
+    }
+    EXPECT_EQ(parameter[0], 0x55);
+    EXPECT_EQ(parameter[1], c.command);
+    EXPECT_EQ(parameter[2], 1);
+    // No reply is awaited: the second frame written is all it reports.
+    EXPECT_EQ(StatusText(), "Line Ok!");
+
+    Pump(0.1);
+    const Bank stored0 = c.command == 1 ? sensor->ramBank(0) : sensor->eepromBank(0);
+    EXPECT_EQ(stored0[6], 444);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SendTest,
+    ::testing::Values(SendCase{"Ram", 0, 1, true}, SendCase{"Eeprom", PANEL_RBTEEPROM, 3, true},
+                      SendCase{"RamSilent", 0, 1, false}),
+    [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
+{
+    sensor->disappear();
+    Pump(0.2);
+    const StatusLog log;
+    press(PANEL_BTNSEND);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Transmit..."});
+    EXPECT_EQ(StatusText(), "Transmit...");
+}
+
+TEST_F(ProgramTest, StoreButtonsActAsOneGroup)
+{
+    struct Step {
+        int pressed;
+        int target;
+        int ram, eeprom, file;
+    };
+    const Step steps[] = {
+        {PANEL_RBTEEPROM, 2, 0, 1, 0}, {PANEL_RBTFILE, 3, 0, 0, 1}, {PANEL_RBTFILE, 1, 1, 0, 0},
+        {PANEL_RBTRAM, 1, 1, 0, 0},    {PANEL_RBTEEPROM, 2, 0, 1, 0}, {PANEL_RBTEEPROM, 1, 1, 0, 0},
+        {PANEL_RBTFILE, 3, 0, 0, 1},   {PANEL_RBTRAM, 1, 1, 0, 0},    {PANEL_RBTEEPROM, 2, 0, 1, 0},
+        {PANEL_RBTFILE, 3, 0, 0, 1},
+    };
+    EXPECT_EQ(target, RAM);
+    EXPECT_EQ(intValue(pHandle, PANEL_RBTRAM), 1);
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << n++);
+        press(s.pressed);
+        EXPECT_EQ(target, s.target);
+        EXPECT_EQ(intValue(pHandle, PANEL_RBTRAM), s.ram);
+        EXPECT_EQ(intValue(pHandle, PANEL_RBTEEPROM), s.eeprom);
+        EXPECT_EQ(intValue(pHandle, PANEL_RBTFILE), s.file);
+    }
+}
