@@ -1,0 +1,51 @@
+// Pictures of the real window, connected to the simulated sensor: the main
+// window with each page. Under Xvfb (ctest runs this test there too) they
+// show what an operator sees; the files land in KARVO_SCREENSHOT_DIR.
+#include "tests/support/program_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace karvo::test;
+
+namespace {
+
+std::string screenshotDir()
+{
+    const char* dir = std::getenv("KARVO_SCREENSHOT_DIR");
+    std::string path = dir ? dir : "/tmp/karvo-screenshots";
+    mkdir(path.c_str(), 0755);
+    return path;
+}
+
+long fileSize(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+}
+
+} // namespace
+
+class Screenshot : public ProgramTest {};
+
+TEST_F(Screenshot, MainWindowWithEachPage)
+{
+    Pump(0.3);
+    const struct {
+        int toggle;
+        const char* file;
+    } pages[] = {
+        {PANEL_TOGGBTN_PARA1, "main-window-parameters.png"},
+        {PANEL_TOGGBTN_PARA2, "main-window-video-threshold.png"},
+        {PANEL_TOGGBTN_CALIB, "main-window-calibration.png"},
+    };
+    for (const auto& page : pages) {
+        SimulateCtrlEvent(pHandle, page.toggle, EVENT_COMMIT);
+        Pump(0.2);
+        const std::string path = screenshotDir() + "/" + page.file;
+        ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+        EXPECT_GT(fileSize(path), 10000) << path;
+    }
+}
