@@ -1,0 +1,351 @@
+// The run loop on the wire and on the panel: one request outstanding, bank 0
+// as payload, Stop, the time-outs, a port change, a vanished port and closing
+// the main panel while it runs.
+#include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
+
+#include "gui/strip_chart.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+
+using namespace karvo;
+using namespace karvo::test;
+
+namespace {
+
+constexpr const char* kTimeoutText = "Timeout RS232-Line!";
+
+int dimmed(int panel, int control)
+{
+    int v = -1;
+    GetCtrlAttribute(panel, control, ATTR_DIMMED, &v);
+    return v;
+}
+
+// The four controls a loop dims, in one word: 1 where dimmed.
+std::vector<int> loopLocks()
+{
+    return {dimmed(pHandle, PANEL_LOOPLOCK1), dimmed(pHandle, PANEL_LOOPLOCK2),
+            dimmed(pPara2, PARA2_THDBUTTON1), dimmed(pPara2, PARA2_THDBUTTON2)};
+}
+const std::vector<int> kAllDimmed = {1, 1, 1, 1};
+const std::vector<int> kNoneDimmed = {0, 0, 0, 0};
+
+std::vector<sim::WireRecord> rawOnly(const std::vector<sim::WireRecord>& records)
+{
+    std::vector<sim::WireRecord> out;
+    for (const auto& r : records)
+        if (r.command == 8)
+            out.push_back(r);
+    return out;
+}
+
+class RunLoopTest : public ProgramTest {
+protected:
+    RunLoopTest()
+    {
+        config.live.object = sim::LiveOverride::Object::Frozen;
+        config.live.left = 300;
+        config.live.right = 700;
+        config.live.noise = false;
+    }
+
+    // Runs `action` about `seconds` from now, inside the loop's event
+    // processing.
+    void At(double seconds, std::function<void()> action)
+    {
+        actions_.push_back(std::move(action));
+        CallAfter(
+            seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); },
+            &actions_.back());
+    }
+
+    // Presses Run; returns once the loop has ended, with the seconds it ran.
+    double PressRun()
+    {
+        runStart = sim::monotonicSeconds();
+        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+        runEnd = sim::monotonicSeconds();
+        return runEnd - runStart;
+    }
+
+    static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
+
+    double runStart = 0;
+    double runEnd = 0;
+
+private:
+    std::list<std::function<void()>> actions_;
+};
+
+// Two sensors: port 1 and port 2.
+class TwoPortRunLoopTest : public RunLoopTest {
+protected:
+    TwoPortRunLoopTest() { startInSetUp = false; }
+    void SetUp() override
+    {
+        RunLoopTest::SetUp();
+        second = std::make_unique<sim::SimSensor>(config);
+        SetPorts({sensor->devicePath(), second->devicePath()});
+        Start();
+    }
+    std::unique_ptr<sim::SimSensor> second;
+};
+
+} // namespace
+
+TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
+{
+    target = EEPROM;
+    SetCtrlVal(pHandle, PANEL_RBTRAM, 0);
+    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 1);
+    sensor->clearWire();
+
+    std::vector<int> locksDuring, locksAfterPress;
+    int videoShown = -1, chartShown = -1;
+    double pressed = 0;
+    At(0.5, [&] {
+        locksDuring = loopLocks();
+        GetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, &videoShown);
+        GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, &chartShown);
+        pressed = sim::monotonicSeconds();
+        PressStop();
+        locksAfterPress = loopLocks(); // given back at once, before the loop ends
+    });
+    PressRun();
+
+    EXPECT_EQ(locksDuring, kAllDimmed);
+    EXPECT_EQ(locksAfterPress, kNoneDimmed);
+    EXPECT_EQ(videoShown, 0);
+    EXPECT_EQ(chartShown, 1);
+    EXPECT_GE(runEnd - pressed, 0.1);
+    EXPECT_LT(runEnd - pressed, 0.3);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(rx_flag, 0);
+    EXPECT_EQ(graph_flag, 0);
+    EXPECT_EQ(StatusText(), "Line Ok!");
+
+    // Sends go to RAM after a run.
+    EXPECT_EQ(target, RAM);
+    int ram = -1, eeprom = -1, file = -1;
+    GetCtrlVal(pHandle, PANEL_RBTRAM, &ram);
+    GetCtrlVal(pHandle, PANEL_RBTEEPROM, &eeprom);
+    GetCtrlVal(pHandle, PANEL_RBTFILE, &file);
+    EXPECT_EQ(ram, 1);
+    EXPECT_EQ(eeprom, 0);
+    EXPECT_EQ(file, 0);
+
+    // One request outstanding at any time: request and reply alternate.
+    const auto requests = rawOnly(sensor->requests());
+    const auto replies = rawOnly(sensor->replies());
+    ASSERT_GT(requests.size(), 20u);
+    EXPECT_EQ(RequestCommands(*sensor), std::vector<int>(requests.size(), 8));
+    ASSERT_GE(replies.size() + 1, requests.size());
+    for (std::size_t i = 0; i + 1 < requests.size(); ++i) {
+        ASSERT_LE(requests[i].time, replies[i].time) << i;
+        ASSERT_LE(replies[i].time, requests[i + 1].time) << i;
+    }
+    // Every request after the first carries bank 0 of the record.
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        for (int w = 0; w < 15; ++w)
+            ASSERT_EQ(requests[i].bytes[6 + 2 * w] * 256 + requests[i].bytes[7 + 2 * w],
+                      parameter[3 + w])
+                << "request " << i << " word " << w;
+
+    // The last frame is on the panel.
+    const sim::LiveState live = sensor->live();
+    int shown = -1;
+    GetCtrlVal(pHandle, PANEL_LEDGE, &shown);
+    EXPECT_EQ(shown, 300);
+    GetCtrlVal(pHandle, PANEL_REDGE, &shown);
+    EXPECT_EQ(shown, 700);
+    GetCtrlVal(pHandle, PANEL_MEASUREPIX, &shown);
+    EXPECT_EQ(shown, live.mvalue);
+    EXPECT_EQ(arrayNORM[kHistoryValues - 3], live.mvalue);
+}
+
+TEST_F(RunLoopTest, SilentSensorEndsTheLoopOnceAfterTheLastRequest)
+{
+    StatusLog log;
+    double silenced = 0;
+    At(0.5, [&] {
+        sim::Fault silent;
+        silent.kind = sim::Fault::Kind::Silent;
+        sensor->setFault(silent);
+        silenced = sim::monotonicSeconds();
+    });
+    PressRun();
+
+    // The last request goes out right after the sensor falls silent; the
+    // sensor notes it a moment after it was sent.
+    const auto requests = rawOnly(sensor->requests());
+    ASSERT_FALSE(requests.empty());
+    EXPECT_GT(runEnd - silenced, 1.49);
+    EXPECT_LT(runEnd - requests.back().time, 1.6);
+    EXPECT_EQ(StatusText(), kTimeoutText);
+    const auto texts = log.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kTimeoutText), 1);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(stop_flag, 1);
+}
+
+class NoSensorRunLoopTest : public RunLoopTest {
+protected:
+    void Arrange(sim::SimSensor& s) override
+    {
+        sim::Fault silent;
+        silent.kind = sim::Fault::Kind::Silent;
+        s.setFault(silent);
+    }
+};
+
+TEST_F(NoSensorRunLoopTest, RunEndsAfterTwoTimeouts)
+{
+    sensor->clearWire();
+    const double ran = PressRun();
+
+    EXPECT_GT(ran, 3.0);
+    EXPECT_LT(ran, 3.3);
+    EXPECT_EQ(StatusText(), kTimeoutText);
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{8})); // the loop sends no more
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+class PacedRunLoopTest : public RunLoopTest {
+protected:
+    PacedRunLoopTest() { config.baud = 1200; } // 0.6 s per raw frame
+};
+
+TEST_F(PacedRunLoopTest, StopDuringTheFirstWaitDoesNotEndTheLoop)
+{
+    double secondPress = 0;
+    At(0.1, [] { PressStop(); });
+    At(1.5, [&] {
+        secondPress = sim::monotonicSeconds();
+        PressStop();
+    });
+    PressRun();
+
+    EXPECT_GT(runEnd, secondPress + 0.1);
+    EXPECT_LT(runEnd, secondPress + 0.3);
+    EXPECT_GE(rawOnly(sensor->requests()).size(), 3u);
+    EXPECT_EQ(StatusText(), "Line Ok!");
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+TEST_F(RunLoopTest, NoiseAndForeignFramesDoNotStopTheLoop)
+{
+    At(0.2, [&] {
+        sim::Fault garbage;
+        garbage.kind = sim::Fault::Kind::Garbage;
+        garbage.command = 8;
+        garbage.count = 3;
+        sensor->setFault(garbage);
+        sim::Fault noise;
+        noise.kind = sim::Fault::Kind::Noise;
+        noise.count = 10;
+        noise.interval = 0.01;
+        sensor->setFault(noise);
+    });
+    At(0.4, [&] { Ledge = 0; }); // only a good frame after the faults can bring it back
+    At(1.0, [] { PressStop(); });
+    PressRun();
+
+    EXPECT_EQ(StatusText(), "Line Ok!");
+    EXPECT_EQ(Ledge, 300);
+    const auto replies = sensor->replies();
+    EXPECT_TRUE(std::any_of(replies.begin(), replies.end(),
+                            [](const sim::WireRecord& r) { return r.command == -1; }))
+        << "no noise came";
+    const auto requests = rawOnly(sensor->requests());
+    ASSERT_FALSE(requests.empty());
+    EXPECT_GT(requests.back().time, runEnd - 0.3); // still asking right up to the stop
+}
+
+TEST_F(RunLoopTest, ClosingTheMainPanelEndsLoopAndProgram)
+{
+    At(0.5, [] { SimulatePanelClose(pHandle); });
+    const double ran = PressRun();
+
+    EXPECT_LT(ran, 1.0);
+    EXPECT_FALSE(ComIsOpen(com));
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(RunUserInterface(), 0); // the quit request is already there
+}
+
+TEST_F(TwoPortRunLoopTest, PortChangeWhileRunningConnectsTheNewPortThenStops)
+{
+    double changed = 0;
+    At(0.5, [&] {
+        changed = sim::monotonicSeconds();
+        SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
+    });
+    PressRun();
+
+    EXPECT_EQ(com, 2);
+    EXPECT_EQ(RequestCommands(*second), (std::vector<int>{5, 10, 2, 2, 7}));
+    EXPECT_EQ(StatusText(), second->identity().firmwareText);
+    for (const auto& r : sensor->requests())
+        EXPECT_LT(r.time, changed + 0.05) << "port 1 was still asked";
+    EXPECT_LT(runEnd - changed, 1.5);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
+{
+    StatusLog log;
+    At(0.5, [&] { sensor->disappear(); });
+    const double ran = PressRun();
+
+    EXPECT_GT(ran, 2.0);
+    EXPECT_LT(ran, 2.4);
+    EXPECT_EQ(StatusText(), kTimeoutText);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+
+    SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
+    EXPECT_EQ(StatusText(), second->identity().firmwareText);
+    second->clearWire();
+    At(0.3, [] { PressStop(); });
+    PressRun();
+    EXPECT_GT(rawOnly(second->replies()).size(), 10u);
+    EXPECT_EQ(Ledge, 300);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+class HistoryRunLoopTest : public RunLoopTest {
+protected:
+    HistoryRunLoopTest() { config.baud = 19200; } // about 26 frames a second
+};
+
+TEST_F(HistoryRunLoopTest, NewRunContinuesTheHistory)
+{
+    At(0.5, [] { PressStop(); });
+    PressRun();
+    const double first = sensor->live().mvalue;
+
+    sim::LiveOverride moved = sensor->liveOverride();
+    moved.left = 200;
+    moved.right = 900;
+    sensor->setLive(moved);
+    At(0.5, [] { PressStop(); });
+    PressRun();
+    const double second = sensor->live().mvalue;
+    ASSERT_NE(first, second);
+
+    // Oldest first: zeros, then the first run's frames, then the second's.
+    std::vector<double> measured;
+    for (int k = 0; k < kHistorySets; ++k)
+        measured.push_back(arrayNORM[6 * k + 3]);
+    const auto firstRun = std::find(measured.begin(), measured.end(), first);
+    const auto secondRun = std::find(measured.begin(), measured.end(), second);
+    ASSERT_NE(firstRun, measured.end());
+    ASSERT_NE(secondRun, measured.end());
+    EXPECT_TRUE(std::all_of(measured.begin(), firstRun, [](double v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(firstRun, secondRun, [&](double v) { return v == first; }));
+    EXPECT_TRUE(std::all_of(secondRun, measured.end(), [&](double v) { return v == second; }));
+}
