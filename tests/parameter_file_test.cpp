@@ -1,0 +1,389 @@
+// The parameter file: the dialogs, the exact layout written, loading our own
+// files and those of the sensor's earlier tools, files that cannot be read,
+// and a save that must never destroy the file it replaces.
+#include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
+
+#include "gui/parameter_file.h"
+#include "platform/ui.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace karvo::test;
+
+namespace {
+
+const char* const kUnreadable = "Parameter file unreadable - nothing loaded!";
+const char* const kNotWritten = "Parameter file not written!";
+
+std::string fixture(const char* name)
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string numbers(int count, unsigned int first = 1)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(first + i) + "\n";
+    return text;
+}
+
+// Numbers right-aligned in ten characters with CR LF, as Windows tools write.
+std::string crlfFields(int count, unsigned int first)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(first + i);
+        text += std::string(10 - n.size(), ' ') + n + "\r\n";
+    }
+    return text;
+}
+
+int intValue(int panel, int control)
+{
+    int v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double doubleValue(int panel, int control)
+{
+    double v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+std::array<unsigned short, kRecordWords> record()
+{
+    std::array<unsigned short, kRecordWords> r{};
+    std::copy(parameter, parameter + kRecordWords, r.begin());
+    return r;
+}
+
+class ParameterFileTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        char pattern[] = "/tmp/karvo-parafile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        UsePopupScript(&script);
+        SimulateCtrlEvent(pHandle, PANEL_RBTFILE, EVENT_LEFT_CLICK);
+        ASSERT_EQ(target, DATFILE);
+    }
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        chmod(dir.c_str(), 0700);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    std::string path(const char* name) const { return dir + "/" + name; }
+    void save(const std::string& file)
+    {
+        script.file = file;
+        SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
+    }
+    void load(const std::string& file)
+    {
+        script.file = file;
+        SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
+    }
+
+    std::string dir;
+    PopupScript script;
+};
+
+} // namespace
+
+TEST(ParameterFileFormat, WritesThirtyRightAlignedTenCharacterFields)
+{
+    unsigned int values[kParameterFileNumbers];
+    for (int i = 0; i < kParameterFileNumbers; ++i)
+        values[i] = i * 2000u;
+    values[29] = 65535;
+    const std::string text = FormatParameterFile(values);
+    ASSERT_EQ(text.size(), 30u * 12u);
+    EXPECT_EQ(text.substr(0, 24), "         0\r\n      2000\r\n");
+    EXPECT_EQ(text.substr(29 * 12), "     65535\r\n");
+}
+
+TEST(ParameterFileFormat, ReadsThirtyNumbersOrNothing)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool ok;
+        unsigned int first, last;
+    } cases[] = {
+        {"LF", numbers(30), true, 1, 30},
+        {"CRLF, fields of ten", crlfFields(30, 7), true, 7, 36},
+        {"blanks and tabs in runs", "1 2\t3  \t 4\n\n" + numbers(26, 5), true, 1, 30},
+        {"31 numbers: the 30th is the last read", numbers(31), true, 1, 30},
+        {"low 16 bits come later", "70000\n" + numbers(29, 2), true, 70000, 30},
+        {"largest 32-bit number", "4294967295\n" + numbers(29, 2), true, 4294967295u, 30},
+        {"29 numbers", numbers(29), false, 0, 0},
+        {"empty", "", false, 0, 0},
+        {"text", "KARVO parameters\n" + numbers(30), false, 0, 0},
+        {"text after the 20th number", numbers(20) + "abc\n" + numbers(10), false, 0, 0},
+        {"negative number", "-1\n" + numbers(29), false, 0, 0},
+        {"number with letters", "12ab\n" + numbers(29), false, 0, 0},
+        {"beyond 32 bits", "4294967296\n" + numbers(29), false, 0, 0},
+        {"huge", std::string(400, '9') + "\n" + numbers(29), false, 0, 0},
+        {"binary", std::string("\x01\x00\xff\x7f", 4) + numbers(30), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned int values[kParameterFileNumbers];
+        std::fill(values, values + kParameterFileNumbers, 0xDEADu);
+        EXPECT_EQ(ParseParameterFile(c.text, values), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(values[0], c.first);
+            EXPECT_EQ(values[29], c.last);
+        } else {
+            EXPECT_EQ(values[0], 0xDEADu); // nothing taken from a failed read
+        }
+    }
+}
+
+TEST_F(ParameterFileTest, SavesTheStartUpRecordAsThirtyLines)
+{
+    // A record with the calibration page at slope 1.0 and offset 0.
+    SetCtrlVal(pCalib, CALIB_SLOPE, 1.0);
+    SetCtrlVal(pCalib, CALIB_OFFSET, 0.0);
+    const StatusLog log;
+    save(path("KRVOpara.dat"));
+
+    EXPECT_EQ(script.lastTitle, "KARVO-Series Parameter File");
+    EXPECT_EQ(script.lastDefaultName, "KRVOpara.dat");
+    EXPECT_EQ(script.lastFilter, "*.cfg");
+    EXPECT_EQ(script.lastDirectory, proj_dir);
+    EXPECT_EQ(script.confirmCalls, 0); // a new name needs no question
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Transmit..."});
+
+    const std::string text = readText(path("KRVOpara.dat"));
+    ASSERT_EQ(text.size(), 30u * 12u);
+    EXPECT_EQ(text.substr(26 * 12), "      1024\r\n         0\r\n     30000\r\n         0\r\n");
+    unsigned int values[kParameterFileNumbers];
+    ASSERT_TRUE(ParseParameterFile(text, values));
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(values[i], parameter[3 + i]) << "line " << i + 1;
+    EXPECT_EQ(values[15], parameter[18]);
+}
+
+TEST_F(ParameterFileTest, SavedFileLoadsBackOntoThePanel)
+{
+    SimulateUserValue(pPara1, PARA1_NEDITTOLUP, 33);
+    SetCtrlVal(pPara2, PARA2_SETPOINT, 444);
+    SetCtrlVal(pPara1, PARA1_DROPAVERAGE, 8);
+    SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, 1);
+    SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 70);
+    SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
+    SetCtrlVal(pCalib, CALIB_OFFSET, -10.0);
+    save(path("round.dat"));
+    const auto saved = record();
+
+    SimulateUserValue(pPara1, PARA1_NEDITTOLUP, 5);
+    SetCtrlVal(pPara2, PARA2_SETPOINT, 1);
+    SetCtrlVal(pPara1, PARA1_DROPAVERAGE, 1);
+    SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, 0);
+    SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 300);
+    SetCtrlVal(pCalib, CALIB_SLOPE, 2.0);
+    SetCtrlVal(pCalib, CALIB_OFFSET, 7.0);
+    sensor->clearWire();
+    load(path("round.dat"));
+
+    EXPECT_EQ(script.lastTitle, "KARVO-Parameter-File");
+    EXPECT_EQ(script.lastDefaultName, "KRVOpara.dat");
+    EXPECT_EQ(script.lastFilter, "*.dat");
+    EXPECT_EQ(script.lastDirectory, proj_dir);
+    EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), 33);
+    EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 444);
+    EXPECT_EQ(intValue(pPara1, PARA1_DROPAVERAGE), 8);
+    EXPECT_EQ(intValue(pPara2, PARA2_DROPVTHDMODE), 1);
+    EXPECT_EQ(intValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 70);
+    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
+    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+    for (int w = 3; w < kRecordWords; ++w) {
+        if (w == 29)
+            continue; // in no bank, never in the file
+        EXPECT_EQ(parameter[w], saved[w]) << "word " << w;
+    }
+    // Loading is between the program and the disk only.
+    Pump(0.2);
+    EXPECT_TRUE(sensor->requests().empty());
+}
+
+TEST_F(ParameterFileTest, LoadsAFileOfTheEarlierToolsWithCrLf)
+{
+    load(fixture("earlier_tool_crlf.dat"));
+    const unsigned short bank0[15] = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(parameter[3 + i], bank0[i]) << "line " << i + 1;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(parameter[18 + i], i == 0 ? 33 : 100 + i) << "line " << 16 + i;
+    EXPECT_EQ(StoredSlope(), 1536u);
+    EXPECT_EQ(StoredOffset(), 29990u);
+    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGELEFT), 10);
+    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
+    EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLLO), 25);
+    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
+    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+}
+
+TEST_F(ParameterFileTest, RightEdgeZeroShowsTheLineLength)
+{
+    load(fixture("right_edge_zero.dat"));
+    EXPECT_EQ(parameter[8], ccdvirtpixel);
+    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), ccdvirtpixel);
+}
+
+TEST_F(ParameterFileTest, NumbersAbove65535KeepTheirLow16Bits)
+{
+    std::string text = numbers(6);
+    text += "70000\n"; // line 7, the setpoint, is not repaired on display
+    text += numbers(23, 8);
+    writeText(path("big.dat"), text);
+    load(path("big.dat"));
+    EXPECT_EQ(parameter[9], 70000 - 65536);
+    EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 70000 - 65536);
+}
+
+TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
+{
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"29.dat", numbers(29)},
+        {"text.dat", "this is no parameter file\n"},
+        {"huge.dat", std::string(100000, '7')},
+        {"binary.dat", std::string("\x00\x01\x02\xff\xfe", 5) + std::string(300, '\x00')},
+        {"empty.dat", ""},
+    };
+    for (const auto& f : files)
+        writeText(path(f.name), f.text);
+    mkdir(path("folder.dat").c_str(), 0700);
+
+    std::vector<std::string> chosen;
+    for (const auto& f : files)
+        chosen.push_back(path(f.name));
+    chosen.push_back(path("folder.dat"));
+    for (const std::string& file : chosen) {
+        SCOPED_TRACE(file);
+        SetCtrlVal(pHandle, PANEL_STATUS, "before");
+        const auto before = record();
+        const int tolerance = intValue(pPara1, PARA1_NEDITTOLUP);
+        load(file);
+        EXPECT_EQ(record(), before);
+        EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), tolerance);
+        EXPECT_EQ(StatusText(), kUnreadable);
+    }
+}
+
+TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    writeText(path("locked.dat"), numbers(30));
+    chmod(path("locked.dat").c_str(), 0);
+    const auto before = record();
+    load(path("locked.dat"));
+    EXPECT_EQ(record(), before);
+    EXPECT_EQ(StatusText(), kUnreadable);
+}
+
+TEST_F(ParameterFileTest, CancelledLoadIsSilent)
+{
+    const std::string status = StatusText();
+    const auto before = record();
+    const StatusLog log;
+    load("");
+    EXPECT_EQ(script.fileCalls, 1);
+    EXPECT_EQ(record(), before);
+    EXPECT_EQ(StatusText(), status);
+    for (const std::string& text : log.texts())
+        EXPECT_EQ(text, status); // the pages are redrawn; nothing new is said
+}
+
+TEST_F(ParameterFileTest, CancelledSaveWritesNothing)
+{
+    save("");
+    EXPECT_EQ(script.fileCalls, 1);
+    EXPECT_EQ(script.confirmCalls, 0);
+    EXPECT_EQ(StatusText(), "Transmit...");
+}
+
+TEST_F(ParameterFileTest, RefusedOverwriteLeavesTheFileUntouched)
+{
+    writeText(path("KRVOpara.dat"), "old content\n");
+    script.confirm = 0;
+    save(path("KRVOpara.dat"));
+    EXPECT_EQ(script.confirmCalls, 1);
+    EXPECT_EQ(script.lastTitle, "ATTENTION!");
+    EXPECT_EQ(readText(path("KRVOpara.dat")), "old content\n");
+    EXPECT_EQ(StatusText(), "Transmit...");
+}
+
+TEST_F(ParameterFileTest, ConfirmedOverwriteReplacesTheFile)
+{
+    writeText(path("KRVOpara.dat"), std::string(5000, 'x'));
+    save(path("KRVOpara.dat"));
+    EXPECT_EQ(script.confirmCalls, 1);
+    const std::string text = readText(path("KRVOpara.dat"));
+    EXPECT_EQ(text.size(), 360u); // replaced, not written over the old bytes
+    unsigned int values[kParameterFileNumbers];
+    EXPECT_TRUE(ParseParameterFile(text, values));
+    EXPECT_EQ(StatusText(), "Transmit...");
+}
+
+TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
+{
+    // A folder by the chosen name cannot be replaced by a file.
+    mkdir(path("KRVOpara.dat").c_str(), 0700);
+    writeText(path("KRVOpara.dat") + "/inside", "kept\n");
+    save(path("KRVOpara.dat"));
+    EXPECT_EQ(script.confirmCalls, 1);
+    EXPECT_EQ(readText(path("KRVOpara.dat") + "/inside"), "kept\n");
+    EXPECT_EQ(StatusText(), kNotWritten);
+}
+
+TEST_F(ParameterFileTest, FailedWriteInAReadOnlyFolderKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into every folder";
+    writeText(path("KRVOpara.dat"), "old content\n");
+    chmod(dir.c_str(), 0500);
+    save(path("KRVOpara.dat"));
+    chmod(dir.c_str(), 0700);
+    EXPECT_EQ(readText(path("KRVOpara.dat")), "old content\n");
+    EXPECT_EQ(StatusText(), kNotWritten);
+}
+
+TEST_F(ParameterFileTest, FailedWriteToAMissingFolderIsReported)
+{
+    save(path("no-such-folder/KRVOpara.dat"));
+    EXPECT_EQ(script.confirmCalls, 0);
+    EXPECT_EQ(StatusText(), kNotWritten);
+}
