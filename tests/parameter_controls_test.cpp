@@ -1,0 +1,256 @@
+// The parameter controls: help pop-ups beside the control, the shared help
+// box, dimming and visibility that follow a mode, millimetre tolerances, the
+// limits of the evaluation edges and the page buttons.
+#include "tests/support/program_fixture.h"
+
+#include "platform/ui.h"
+
+using namespace karvo::test;
+
+namespace {
+
+struct Help {
+    int control;
+    int box;
+    const char* text;
+};
+
+const Help kHelp[] = {
+    {PARA1_DROPEVALMODE, PANEL_HELPTEXT1,
+     "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the sensor."},
+    {PARA1_NEDITTOLUP, PANEL_HELPTEXT1,
+     "TOLERANCE-HIGH:\nNumerical input field to preset the upper\ntolerance limit in [pixel] at the sensor."},
+    {PARA1_NEDITTOLLO, PANEL_HELPTEXT1,
+     "TOLERANCE-LOW:\nNumerical input field to preset the lower\ntolerance limit in [pixel] at the sensor."},
+    {PARA1_DROPHARDWARE, PANEL_HELPTEXT1,
+     "HARDWARE OPERATION-MODE:\nDrop-down element to enable or disable\nharware components e.g. the "
+     "button or\npotentiometer at the sensor-housing."},
+    {PARA1_DROPTRIGMODE, PANEL_HELPTEXT1,
+     "TRIGGER-MODE:\nSelect a trigg.-mode at the sensor.\nFor external trigger mode IN0=Pin3[grn]\nof "
+     "8-pole. fem. plc-connector is used !"},
+    {PARA1_DROPPOLARITY, PANEL_HELPTEXT1,
+     "POLARITY:\nDrop-down element to change the polarity\n(0V,+24VDC) of the digital outputs OUT0,\nOUT1 "
+     "and OUT2 at the sensor."},
+    {PARA1_DROPAVERAGE, PANEL_HELPTEXT2,
+     "AVERAGE:\nNumber of CCD-scans which are stored\nin a ring-buffer. On every main-loop\n-cycle a "
+     "mean-value is calculated\nfrom the ring-buffer.\nThe switching frequency is not reduced!\nAveraging "
+     "affects the analog output\nvoltage (smoothing)."},
+    {PARA1_DROPANAMODE, PANEL_HELPTEXT1,
+     "ANALOG-OUT:\nDrop-down element to preset the mode\nof the analog output. The analog-output\nis "
+     "connected to /pin8/red/8-pole socket."},
+};
+
+int attribute(int panel, int control, int attr)
+{
+    int v = -1;
+    GetCtrlAttribute(panel, control, attr, &v);
+    return v;
+}
+
+int pageVisible(int page)
+{
+    int v = -1;
+    GetPanelAttribute(page, ATTR_VISIBLE, &v);
+    return v;
+}
+
+std::string text(int panel, int control)
+{
+    char buf[1024] = {};
+    GetCtrlVal(panel, control, buf, sizeof buf);
+    return buf;
+}
+
+int intValue(int panel, int control)
+{
+    int v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double doubleValue(int panel, int control)
+{
+    double v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+void rightClick(int control)
+{
+    SimulateCtrlEvent(pPara1, control, EVENT_RIGHT_CLICK);
+}
+
+// Where the box of `control` belongs on the main panel: right of the control
+// with a gap of 20, its top 10 above the control's, page PARA1 at (8, 105).
+void expectBeside(int box, int control)
+{
+    int top = 0, left = 0, height = 0, width = 0;
+    GetCtrlBoundingRect(pPara1, control, &top, &left, &height, &width);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(attribute(pHandle, box, ATTR_LEFT), 8 + left + width + 20);
+    EXPECT_EQ(attribute(pHandle, box, ATTR_TOP), 105 + top - 10);
+}
+
+} // namespace
+
+TEST_F(ProgramTest, RightClickTogglesTheHelpBesideEachControl)
+{
+    for (const Help& h : kHelp) {
+        SCOPED_TRACE(h.text);
+        ASSERT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 0);
+        rightClick(h.control);
+        EXPECT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 1);
+        EXPECT_EQ(text(pHandle, h.box), h.text);
+        expectBeside(h.box, h.control);
+        rightClick(h.control);
+        EXPECT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 0);
+    }
+}
+
+TEST_F(ProgramTest, HelpBoxOfTheEvaluationRingSitsAtItsRight)
+{
+    // The ring is 234 wide at (190, 34) on PARA1; PARA1 lies at (8, 105).
+    rightClick(PARA1_DROPEVALMODE);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_LEFT), 8 + 190 + 234 + 20);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_TOP), 105 + 34 - 10);
+}
+
+TEST_F(ProgramTest, SevenControlsShareOneHelpBox)
+{
+    rightClick(PARA1_DROPEVALMODE);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    rightClick(PARA1_DROPPOLARITY); // same box: it closes
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 0);
+    rightClick(PARA1_DROPPOLARITY);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[5].text);
+    expectBeside(PANEL_HELPTEXT1, PARA1_DROPPOLARITY);
+}
+
+TEST_F(ProgramTest, AveragingHasItsOwnHelpBox)
+{
+    rightClick(PARA1_DROPAVERAGE);
+    rightClick(PARA1_DROPTRIGMODE);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT2, ATTR_VISIBLE), 1);
+    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[4].text);
+}
+
+TEST_F(ProgramTest, AClickOnAHelpBoxClosesIt)
+{
+    const struct {
+        int control, box, event;
+    } cases[] = {{PARA1_DROPEVALMODE, PANEL_HELPTEXT1, EVENT_LEFT_CLICK},
+                 {PARA1_DROPANAMODE, PANEL_HELPTEXT1, EVENT_RIGHT_CLICK},
+                 {PARA1_DROPAVERAGE, PANEL_HELPTEXT2, EVENT_LEFT_CLICK},
+                 {PARA1_DROPAVERAGE, PANEL_HELPTEXT2, EVENT_RIGHT_CLICK}};
+    for (const auto& c : cases) {
+        rightClick(c.control);
+        ASSERT_EQ(attribute(pHandle, c.box, ATTR_VISIBLE), 1);
+        SimulateCtrlEvent(pHandle, c.box, c.event);
+        EXPECT_EQ(attribute(pHandle, c.box, ATTR_VISIBLE), 0);
+    }
+}
+
+TEST_F(ProgramTest, ModesSetDimmingAndVisibilityAtOnce)
+{
+    const auto before = parameter[14];
+    const struct {
+        int mode, dimmed;
+    } hardware[] = {{3, 1}, {2, 0}, {1, 1}, {0, 0}};
+    for (const auto& c : hardware) {
+        SCOPED_TRACE(testing::Message() << "hardware mode " << c.mode);
+        SimulateUserValue(pPara1, PARA1_DROPHARDWARE, c.mode);
+        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.dimmed);
+        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.dimmed);
+    }
+    const struct {
+        int mode, shown;
+    } analog[] = {{2, 1}, {1, 0}, {3, 1}, {0, 0}, {4, 1}};
+    for (const auto& c : analog) {
+        SCOPED_TRACE(testing::Message() << "analog mode " << c.mode);
+        SimulateUserValue(pPara1, PARA1_DROPANAMODE, c.mode);
+        for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
+            EXPECT_EQ(attribute(pHandle, display, ATTR_VISIBLE), c.shown);
+    }
+    EXPECT_EQ(parameter[14], before); // only GetPanelValues writes the record
+}
+
+TEST_F(ProgramTest, TolerancesShowInMillimetres)
+{
+    const struct {
+        unsigned short type;
+        unsigned int storedSlope;
+        int pixels;
+        double mm;
+    } cases[] = {
+        {1, 1024, 50, 0.05}, {1, 1024, 0, 0.0}, {1, 1536, 100, 0.15},
+        {104, 1024, 50, 0.1}, // type 104 keeps its slope against 512
+    };
+    const auto tolUp = parameter[10], tolLo = parameter[11];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " slope " << c.storedSlope
+                                        << " pixels " << c.pixels);
+        ccdtype = c.type;
+        SetStoredSlope(c.storedSlope);
+        SetCtrlVal(pPara1, PARA1_NEDITTOLUP, 999);
+        SetCtrlVal(pPara1, PARA1_NEDITTOLLO, 999);
+        ASSERT_EQ(SimulateUserValue(pPara1, PARA1_NEDITTOLUP, c.pixels), 0);
+        ASSERT_EQ(SimulateUserValue(pPara1, PARA1_NEDITTOLLO, c.pixels), 0);
+        EXPECT_NEAR(doubleValue(pHandle, PANEL_TOLUP), c.mm, 1e-12);
+        EXPECT_NEAR(doubleValue(pHandle, PANEL_TOLLO), c.mm, 1e-12);
+    }
+    EXPECT_EQ(parameter[10], tolUp);
+    EXPECT_EQ(parameter[11], tolLo);
+}
+
+TEST_F(ProgramTest, EvaluationEdgesStayOnTheLine)
+{
+    ASSERT_EQ(pixB, 1);
+    ASSERT_EQ(pixE, 1024);
+    const struct {
+        int control;
+        int entered;
+        int shown;
+        int word;
+        int recorded; // -1: the record keeps its value
+    } cases[] = {
+        {PANEL_NEDITEDGELEFT, 0, 1, 7, 1},
+        {PANEL_NEDITEDGELEFT, 2000, 1023, 7, 1023},
+        {PANEL_NEDITEDGERIGHT, 2000, 1024, 8, 1024},
+        {PANEL_NEDITEDGERIGHT, 0, 2, 8, 2},
+        {PANEL_NEDITEDGELEFT, 600, 600, 7, -1},
+        {PANEL_NEDITEDGERIGHT, 500, 500, 8, -1}, // not compared with the left edge
+        {PANEL_NEDITEDGELEFT, 1024, 1024, 7, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entered " << c.entered);
+        parameter[c.word] = 77;
+        SetCtrlVal(pHandle, c.control, 300);
+        SimulateUserValue(pHandle, c.control, c.entered);
+        EXPECT_EQ(intValue(pHandle, c.control), c.shown);
+        EXPECT_EQ(parameter[c.word], c.recorded < 0 ? 77 : c.recorded);
+    }
+}
+
+TEST_F(ProgramTest, PageButtonsShowOnePageAtATime)
+{
+    const struct {
+        int button;
+        int* page;
+    } steps[] = {{PANEL_TOGGBTN_PARA2, &pPara2}, {PANEL_TOGGBTN_CALIB, &pCalib},
+                 {PANEL_TOGGBTN_PARA1, &pPara1}, {PANEL_TOGGBTN_PARA1, &pPara1},
+                 {PANEL_TOGGBTN_CALIB, &pCalib}, {PANEL_TOGGBTN_CALIB, &pCalib}};
+    EXPECT_EQ(pageVisible(pPara1), 1);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "button " << s.button);
+        SimulateCtrlEvent(pHandle, s.button, EVENT_LEFT_CLICK);
+        for (int* page : {&pPara1, &pPara2, &pCalib})
+            EXPECT_EQ(pageVisible(*page), page == s.page ? 1 : 0);
+        for (int other : {PANEL_TOGGBTN_PARA1, PANEL_TOGGBTN_PARA2, PANEL_TOGGBTN_CALIB}) {
+            if (other != s.button) {
+                EXPECT_EQ(intValue(pHandle, other), 0);
+            }
+        }
+    }
+}
