@@ -70,14 +70,6 @@ int readColor(QWidget* w, const char* key, int* value)
     return 0;
 }
 
-QString besideProgram(const char* file)
-{
-    const QString name = QString::fromLocal8Bit(file);
-    if (QFileInfo(name).isAbsolute())
-        return name;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
 } // namespace
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value)
@@ -229,9 +221,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, char* value, std::si
         text = w->accessibleName();
     else
         return -1;
-    const QByteArray bytes = text.toUtf8();
-    std::strncpy(value, bytes.constData(), size - 1);
-    value[size - 1] = '\0';
+    copyOut(text, value, size);
     return 0;
 }
 
@@ -307,9 +297,7 @@ int GetTextBoxLine(int panel, int control, int line, char* text, std::size_t siz
     auto* box = qobject_cast<QPlainTextEdit*>(controlWidget(panel, control));
     if (!box || !text || size == 0 || line < 0 || line >= box->document()->blockCount())
         return -1;
-    const QByteArray bytes = box->document()->findBlockByNumber(line).text().toUtf8();
-    std::strncpy(text, bytes.constData(), size - 1);
-    text[size - 1] = '\0';
+    copyOut(box->document()->findBlockByNumber(line).text(), text, size);
     return 0;
 }
 
@@ -333,7 +321,7 @@ int DisplayImageFile(int panel, int control, const char* file)
     if (!picture || !file)
         return -1;
     QPixmap pixmap;
-    if (!pixmap.load(besideProgram(file))) {
+    if (!pixmap.load(fileBesideProgram(file))) {
         picture->clear();
         return -1;
     }

@@ -190,9 +190,7 @@ int GetCtrlVal(int panel, int control, char* value, std::size_t size)
         text = button->text();
     else
         return -1;
-    const QByteArray bytes = text.toUtf8();
-    std::strncpy(value, bytes.constData(), size - 1);
-    value[size - 1] = '\0';
+    copyOut(text, value, size);
     return 0;
 }
 

@@ -23,14 +23,6 @@ QMap<int, PanelRecord> g_panels;
 int g_nextPanelHandle = 1;
 int g_nextRuntimeControl = 10000;
 
-QString resolveBesideProgram(const char* file)
-{
-    const QString name = QString::fromLocal8Bit(file);
-    if (QFileInfo(name).isAbsolute())
-        return name;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
 QWidget* takePanelOut(QWidget* root, int resourceNumber)
 {
     const auto children = root->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -43,6 +35,23 @@ QWidget* takePanelOut(QWidget* root, int resourceNumber)
 }
 
 } // namespace
+
+QString fileBesideProgram(const char* file)
+{
+    const QString name = QString::fromLocal8Bit(file);
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void copyOut(const QString& text, char* out, std::size_t size)
+{
+    if (!out || size == 0)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    std::strncpy(out, bytes.constData(), size - 1);
+    out[size - 1] = '\0';
+}
 
 PanelRecord* panelRecord(int panel)
 {
@@ -126,7 +135,7 @@ int LoadPanel(int parent, const char* file, int resourceNumber)
         if (!parentW)
             return -1;
     }
-    QFile uir(resolveBesideProgram(file));
+    QFile uir(fileBesideProgram(file));
     if (!uir.open(QIODevice::ReadOnly))
         return -2;
     PanelLoader loader;
@@ -216,9 +225,7 @@ int GetProjectDir(char* dir, std::size_t size)
 {
     if (!dir || size == 0)
         return -1;
-    const QByteArray path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toLocal8Bit();
-    std::strncpy(dir, path.constData(), size - 1);
-    dir[size - 1] = '\0';
+    copyOut(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()), dir, size);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Pop-ups: the confirmation question and the file dialog. Tests answer them
 // through SetPopupAnswers instead of a modal dialog.
+#include "platform/qt_registry.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -9,16 +10,12 @@
 
 #include <cstring>
 
+using namespace karvo::platform;
+
 namespace {
 
 const PopupAnswers* g_answers = nullptr;
 
-void copyPath(const QString& path, char* out, std::size_t size)
-{
-    const QByteArray bytes = QDir::toNativeSeparators(path).toLocal8Bit();
-    std::strncpy(out, bytes.constData(), size - 1);
-    out[size - 1] = '\0';
-}
 
 } // namespace
 
@@ -74,6 +71,6 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultName, const
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return VAL_NO_FILE_SELECTED;
     const QString chosen = dialog.selectedFiles().first();
-    copyPath(chosen, path, pathSize);
+    copyOut(QDir::toNativeSeparators(chosen), path, pathSize);
     return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
 }

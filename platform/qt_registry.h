@@ -34,6 +34,11 @@ int addRuntimeControl(int panel, QWidget* widget);
 // Panel-relative geometry of a control (controls may sit inside group boxes).
 QRect controlRectOnPanel(int panel, QWidget* w);
 
+// A file named by the program: relative names lie beside the program.
+QString fileBesideProgram(const char* file);
+// Copies text into a caller's buffer of `size` bytes, cut to fit, ended.
+void copyOut(const QString& text, char* out, std::size_t size);
+
 // Raises `event` for a control to its callback, if it has one.
 void raiseCtrlEvent(int panel, int control, int event, int data1 = 0, int data2 = 0);
 void raisePanelEvent(int panel, int event);
