@@ -2,6 +2,7 @@
 // files and those of the sensor's earlier tools, files that cannot be read,
 // and a save that must never destroy the file it replaces.
 #include "tests/support/program_fixture.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/status_log.h"
 
 #include "gui/parameter_file.h"
@@ -304,12 +305,13 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
 
 TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     writeText(path("locked.dat"), numbers(30));
     chmod(path("locked.dat").c_str(), 0);
     const auto before = record();
-    load(path("locked.dat"));
+    {
+        const ActAsOrdinaryUser user(dir);
+        load(path("locked.dat"));
+    }
     EXPECT_EQ(record(), before);
     EXPECT_EQ(StatusText(), kUnreadable);
 }
@@ -371,11 +373,12 @@ TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
 
 TEST_F(ParameterFileTest, FailedWriteInAReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into every folder";
     writeText(path("KRVOpara.dat"), "old content\n");
-    chmod(dir.c_str(), 0500);
-    save(path("KRVOpara.dat"));
+    chmod(dir.c_str(), 0555);
+    {
+        const ActAsOrdinaryUser user(dir);
+        save(path("KRVOpara.dat"));
+    }
     chmod(dir.c_str(), 0700);
     EXPECT_EQ(readText(path("KRVOpara.dat")), "old content\n");
     EXPECT_EQ(StatusText(), kNotWritten);
