@@ -41,6 +41,19 @@ void setPaletteColor(QWidget* w, QPalette::ColorRole role, int color)
     if (current.isValid() && current.toInt() == color)
         return;
     w->setProperty(key, color);
+    // A numeric's text is drawn by the field inside it. The style caches its
+    // drawing of the numeric's frame by the numeric's palette, so a new
+    // palette on every change of text colour (a measured value turning red
+    // and green) would fill that cache; the text colour goes to the field.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && role == QPalette::Text)
+        if (auto* edit = spin->findChild<QLineEdit*>()) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, rgb(color));
+            palette.setColor(QPalette::WindowText, rgb(color));
+            palette.setColor(QPalette::ButtonText, rgb(color));
+            edit->setPalette(palette);
+            return;
+        }
     QPalette palette = w->palette();
     palette.setColor(role, rgb(color));
     if (role == QPalette::Text) {
