@@ -11,6 +11,8 @@
 #include <sys/eventfd.h>
 #include <system_error>
 #include <thread>
+
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -112,6 +114,9 @@ struct SimSensor::Impl {
 // Service loop: sleeps until the line has bytes, a paced reply falls due, a
 // noise burst is due or someone wakes us; never holds the lock while asleep.
 void SimSensor::Impl::run() {
+  // Paced replies are due at exact times; the default timer slack of the
+  // system (50 us) would add up over a run of frames.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   std::unique_lock<std::mutex> lock(m);
   while (!stopping) {
     if (disappearRequested && !gone) closeLine();
