@@ -11,6 +11,11 @@ namespace karvo::platform {
 namespace {
 
 constexpr int kDrawIntervalMs = 40;
+// A request just left: the line is busy for tens of milliseconds, the best
+// moment to draw, provided the last drawing is this long ago.
+constexpr double kDrawAfterWriteGap = 0.030;
+
+double g_lastDraw = 0;
 
 QHash<QObject*, std::shared_ptr<GraphState>>& states()
 {
@@ -106,8 +111,18 @@ void forgetGraphsOf(QWidget* panel)
     }
 }
 
+void drawSoonAfterWrite()
+{
+    QTimer* timer = drawTimer();
+    if (!timer->isActive() || Timer() - g_lastDraw < kDrawAfterWriteGap)
+        return; // nothing waits to be drawn, or it was drawn a moment ago
+    timer->start(0);
+}
+
 void drawPendingGraphs()
 {
+    g_lastDraw = Timer();
+    drawTimer()->setInterval(kDrawIntervalMs);
     for (const auto& state : states()) {
         GraphState& s = *state;
         if (!s.dirty || !s.plot || !s.plot->isVisible())

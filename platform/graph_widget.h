@@ -49,5 +49,8 @@ QWidget* createGraphWidget(QWidget* parent);
 GraphState* graphState(int panel, int control);
 // Marks a graph changed; it is drawn at the next drawing tick.
 void scheduleDraw(GraphState* state);
+// Called when a request was written: draws what waits at the next event
+// processing, while the line carries the request and its reply.
+void drawSoonAfterWrite();
 
 } // namespace karvo::platform
