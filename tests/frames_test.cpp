@@ -48,6 +48,8 @@ struct DecoderCase {
     int expectedLayout; // 1: 16 words from byte 4, 0: 15 words from byte 6
 };
 
+void PrintTo(const DecoderCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplyDecoder : public ::testing::TestWithParam<DecoderCase> {};
 
 TEST_P(ReplyDecoder, PicksTheLayoutByCommandAndFirmware)

@@ -86,6 +86,9 @@ struct TypeCase {
     int stripChartMax; // -1: not set by this type
 };
 
+// Short names in test listings instead of the structures' bytes.
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
 Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
                 unsigned short adc = 1024, unsigned short soft = 300, unsigned short maxPixel = 1024,
                 unsigned short pixE = 1024)
@@ -175,6 +178,8 @@ struct SpacingCase {
     double lastSample;        // xArray[255]
 };
 
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+
 class SpacingTest : public ProgramTest, public ::testing::WithParamInterface<SpacingCase> {
 protected:
     void Arrange(SimSensor& s) override { s.setIdentity(makeId(1, 20, GetParam().received)); }
@@ -246,6 +251,11 @@ TEST_F(FirmwareTextTest, MissingFirmwareReplyIsReported)
 }
 
 // ---- hardware replies of any kind ------------------------------------------------
+
+namespace karvo::sim {
+void PrintTo(const Identity& id, std::ostream* os) { *os << "type " << id.ccdType << ", length " << id.virtPixel; }
+void PrintTo(const Fault::Kind& kind, std::ostream* os) { *os << "fault " << int(kind); }
+} // namespace karvo::sim
 
 class OddHardwareTest : public ProgramTest, public ::testing::WithParamInterface<Identity> {
 protected:
