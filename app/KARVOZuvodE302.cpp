@@ -133,12 +133,8 @@ void InitGUI()
 
 // Closing the main panel stops a running loop, closes the port and ends the
 // event loop.
-int CC_PANEL(int panel, int event, void* callbackData, int eventData1, int eventData2)
+int CC_PANEL(int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_CLOSE) {
         stop_flag = 1;
         Delay(kCloseGrace);

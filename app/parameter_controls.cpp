@@ -55,48 +55,30 @@ int pageButton(int event, int page, int own)
 
 } // namespace
 
-#define UNUSED_CALLBACK_ARGS                                                                    \
-    (void)panel;                                                                                \
-    (void)callbackData;                                                                         \
-    (void)eventData1;                                                                           \
-    (void)eventData2
-
-int CC_DROPevalmode(int panel, int control, int event, void* callbackData, int eventData1,
-                    int eventData2)
+int CC_DROPevalmode(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return helpOnly(control, event);
 }
 
-int CC_DROPtrigmode(int panel, int control, int event, void* callbackData, int eventData1,
-                    int eventData2)
+int CC_DROPtrigmode(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return helpOnly(control, event);
 }
 
-int CC_DROPpolarity(int panel, int control, int event, void* callbackData, int eventData1,
-                    int eventData2)
+int CC_DROPpolarity(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return helpOnly(control, event);
 }
 
-int CC_DROPaverage(int panel, int control, int event, void* callbackData, int eventData1,
-                   int eventData2)
+int CC_DROPaverage(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return helpOnly(control, event);
 }
 
 // Hardware modes 1 and 3 take the tolerance from the sensor's potentiometer:
 // the tolerance inputs are dimmed then.
-int CC_DROPhardware(int panel, int control, int event, void* callbackData, int eventData1,
-                    int eventData2)
+int CC_DROPhardware(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_RIGHT_CLICK)
         return helpOnly(control, event);
     if (event == EVENT_COMMIT) {
@@ -110,12 +92,8 @@ int CC_DROPhardware(int panel, int control, int event, void* callbackData, int e
 }
 
 // Analog modes above 1 have a value, a maximum and a minimum to show.
-int CC_DROPanamode(int panel, int control, int event, void* callbackData, int eventData1,
-                   int eventData2)
+int CC_DROPanamode(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_RIGHT_CLICK)
         return helpOnly(control, event);
     if (event == EVENT_COMMIT) {
@@ -128,32 +106,20 @@ int CC_DROPanamode(int panel, int control, int event, void* callbackData, int ev
     return 0;
 }
 
-int CC_NEDITTolUP(int panel, int control, int event, void* callbackData, int eventData1,
-                  int eventData2)
+int CC_NEDITTolUP(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     return tolerance(panel, control, event, PANEL_TOLUP);
 }
 
-int CC_NEDITTolLO(int panel, int control, int event, void* callbackData, int eventData1,
-                  int eventData2)
+int CC_NEDITTolLO(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     return tolerance(panel, control, event, PANEL_TOLLO);
 }
 
 // The left edge stays within pixB .. pixE - 1; a limited value also goes
 // into the record.
-int CC_NEDITEdgeLeft(int panel, int control, int event, void* callbackData, int eventData1,
-                     int eventData2)
+int CC_NEDITEdgeLeft(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     unsigned short v = 0;
@@ -171,12 +137,8 @@ int CC_NEDITEdgeLeft(int panel, int control, int event, void* callbackData, int 
 }
 
 // The right edge stays within pixB + 1 .. pixE.
-int CC_NEDITEdgeRight(int panel, int control, int event, void* callbackData, int eventData1,
-                      int eventData2)
+int CC_NEDITEdgeRight(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     unsigned short v = 0;
@@ -193,23 +155,17 @@ int CC_NEDITEdgeRight(int panel, int control, int event, void* callbackData, int
     return 0;
 }
 
-int CC_TOGGBTN_Para1(int panel, int control, int event, void* callbackData, int eventData1,
-                     int eventData2)
+int CC_TOGGBTN_Para1(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return pageButton(event, pPara1, control);
 }
 
-int CC_TOGGBTN_Para2(int panel, int control, int event, void* callbackData, int eventData1,
-                     int eventData2)
+int CC_TOGGBTN_Para2(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return pageButton(event, pPara2, control);
 }
 
-int CC_TOGGBTN_Calib(int panel, int control, int event, void* callbackData, int eventData1,
-                     int eventData2)
+int CC_TOGGBTN_Calib(int, int control, int event, void*, int, int)
 {
-    UNUSED_CALLBACK_ARGS;
     return pageButton(event, pCalib, control);
 }

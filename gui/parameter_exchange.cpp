@@ -61,13 +61,8 @@ void storeButtonChanged(int panel, int control, int store)
 } // namespace
 
 // Get: both banks from the chosen store, then the pages show them.
-int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2)
+int CC_BTNGet(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     if (target == DATFILE)
@@ -82,14 +77,8 @@ int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventDa
 }
 
 // Send: the panel's values to the chosen store. No reply is awaited.
-int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1,
-               int eventData2)
+int CC_BTNSend(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     ShowStatusText("Transmit...");
@@ -108,33 +97,22 @@ int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventD
     return 0;
 }
 
-int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1, int eventData2)
+int CC_RBTRam(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_VAL_CHANGED)
         storeButtonChanged(panel, control, RAM);
     return 0;
 }
 
-int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1,
-                 int eventData2)
+int CC_RBTEeprom(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_VAL_CHANGED)
         storeButtonChanged(panel, control, EEPROM);
     return 0;
 }
 
-int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1,
-               int eventData2)
+int CC_RBTFile(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_VAL_CHANGED)
         storeButtonChanged(panel, control, DATFILE);
     return 0;

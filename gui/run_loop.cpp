@@ -87,14 +87,8 @@ void PushRUN()
     dimLoopControls(0);
 }
 
-int CC_BTNRun(int panel, int control, int event, void* callbackData, int eventData1,
-              int eventData2)
+int CC_BTNRun(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event == EVENT_COMMIT)
         PushRUN();
     return 0;
@@ -102,14 +96,8 @@ int CC_BTNRun(int panel, int control, int event, void* callbackData, int eventDa
 
 // Acts on the mouse-down, so that it runs inside the loop's event processing
 // before any commit could start something else.
-int CC_BTNStop(int panel, int control, int event, void* callbackData, int eventData1,
-               int eventData2)
+int CC_BTNStop(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_LEFT_CLICK)
         return 0;
     stop_flag = 1;

@@ -23,14 +23,8 @@ void sendCommand(unsigned short command)
 
 // Teach: on an answer, bank 0 (with the new setpoint) is read back from RAM;
 // without one the teach message stays and nothing is read.
-int CC_ButtonTeach(int panel, int control, int event, void* callbackData, int eventData1,
-                   int eventData2)
+int CC_ButtonTeach(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     sendCommand(CMD_TEACH);
@@ -50,14 +44,8 @@ int CC_ButtonTeach(int panel, int control, int event, void* callbackData, int ev
 
 // Reset of the analog output's maximum and minimum; reports whether the
 // sensor answered.
-int CC_ButtonReset(int panel, int control, int event, void* callbackData, int eventData1,
-                   int eventData2)
+int CC_ButtonReset(int, int, int event, void*, int, int)
 {
-    (void)panel;
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     parameter[1] = CMD_RESET_MAXMIN;

@@ -73,12 +73,8 @@ void InitRS232(int port)
     RunConnectionSequence();
 }
 
-int CC_DropDCom(int panel, int control, int event, void* callbackData, int eventData1,
-                int eventData2)
+int CC_DropDCom(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     if (event != EVENT_COMMIT)
         return 0;
     stop_flag = 1;

@@ -80,20 +80,12 @@ void ToggleParameterHelp(int control)
     SetCtrlVal(pHandle, entry->box, entry->text);
 }
 
-int CC_HelpText1(int panel, int control, int event, void* callbackData, int eventData1,
-                 int eventData2)
+int CC_HelpText1(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     return hideOnClick(panel, control, event);
 }
 
-int CC_HelpText2(int panel, int control, int event, void* callbackData, int eventData1,
-                 int eventData2)
+int CC_HelpText2(int panel, int control, int event, void*, int, int)
 {
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
     return hideOnClick(panel, control, event);
 }

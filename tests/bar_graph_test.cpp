@@ -59,19 +59,7 @@ int textColour(int control)
     return colour;
 }
 
-int intValue(int panel, int control)
-{
-    int v = -12345;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
 
-double doubleValue(int control)
-{
-    double v = -12345;
-    GetCtrlVal(pHandle, control, &v);
-    return v;
-}
 
 class BarGraphTest : public ::testing::Test {
 protected:
@@ -234,9 +222,9 @@ TEST_F(BarGraphTest, AnalogValueByMode)
         SCOPED_TRACE(mode);
         parameter[16] = (unsigned short)mode;
         PlotVIDEOBarGraph();
-        EXPECT_EQ(intValue(pHandle, PANEL_ANAVALUE), expected[mode]);
-        EXPECT_EQ(intValue(pHandle, PANEL_ANAMAX), 400);
-        EXPECT_EQ(intValue(pHandle, PANEL_ANAMIN), 500);
+        EXPECT_EQ(IntValue(pHandle, PANEL_ANAVALUE), expected[mode]);
+        EXPECT_EQ(IntValue(pHandle, PANEL_ANAMAX), 400);
+        EXPECT_EQ(IntValue(pHandle, PANEL_ANAMIN), 500);
     }
 }
 
@@ -266,12 +254,12 @@ TEST_F(BarGraphTest, IndicatorsShowTheFrame)
         parameter[11] = (unsigned short)c.tolLo;
         parameter[14] = (unsigned short)c.hwMode;
         PlotVIDEOBarGraph();
-        EXPECT_DOUBLE_EQ(doubleValue(PANEL_TOLUP), c.up);
-        EXPECT_DOUBLE_EQ(doubleValue(PANEL_TOLLO), c.lo);
-        EXPECT_EQ(intValue(pHandle, PANEL_LEDGE), 301);
-        EXPECT_EQ(intValue(pHandle, PANEL_REDGE), 702);
-        EXPECT_EQ(intValue(pHandle, PANEL_MEASUREPIX), 401);
-        EXPECT_DOUBLE_EQ(doubleValue(PANEL_MEASURE), 135.732);
+        EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLUP), c.up);
+        EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLLO), c.lo);
+        EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 301);
+        EXPECT_EQ(IntValue(pHandle, PANEL_REDGE), 702);
+        EXPECT_EQ(IntValue(pHandle, PANEL_MEASUREPIX), 401);
+        EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_MEASURE), 135.732);
     }
 }
 
@@ -283,13 +271,13 @@ TEST_F(BarGraphTest, CalibrationFieldsFollowOnlyTheirCheckedStep)
     SetCtrlVal(pCalib, CALIB_CHECKSTEP2, 0);
     Mvalue = 444;
     PlotVIDEOBarGraph();
-    EXPECT_EQ(intValue(pCalib, CALIB_MEASURE1), 444);
-    EXPECT_EQ(intValue(pCalib, CALIB_MEASURE2), 0);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE1), 444);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE2), 0);
 
     SetCtrlVal(pCalib, CALIB_CHECKSTEP1, 0);
     SetCtrlVal(pCalib, CALIB_CHECKSTEP2, 1);
     Mvalue = 555;
     PlotVIDEOBarGraph();
-    EXPECT_EQ(intValue(pCalib, CALIB_MEASURE1), 444);
-    EXPECT_EQ(intValue(pCalib, CALIB_MEASURE2), 555);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE1), 444);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE2), 555);
 }

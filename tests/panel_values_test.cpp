@@ -17,36 +17,15 @@ protected:
     void TearDown() override { ShutDown(); }
 };
 
-int intValue(int panel, int control)
-{
-    int v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-double doubleValue(int panel, int control)
-{
-    double v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-int attribute(int panel, int control, int attr)
-{
-    int v = -1;
-    GetCtrlAttribute(panel, control, attr, &v);
-    return v;
-}
-
 } // namespace
 
 TEST_F(PanelValuesTest, StartUpTakesTheControlDefaultsIntoTheRecord)
 {
     // The panel file's defaults replace InitVars' start values.
-    EXPECT_EQ(parameter[10], intValue(pPara1, PARA1_NEDITTOLUP));
-    EXPECT_EQ(parameter[11], intValue(pPara1, PARA1_NEDITTOLLO));
-    EXPECT_EQ(parameter[13], intValue(pPara1, PARA1_DROPAVERAGE));
-    EXPECT_EQ(parameter[4], intValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD));
+    EXPECT_EQ(parameter[10], IntValue(pPara1, PARA1_NEDITTOLUP));
+    EXPECT_EQ(parameter[11], IntValue(pPara1, PARA1_NEDITTOLLO));
+    EXPECT_EQ(parameter[13], IntValue(pPara1, PARA1_DROPAVERAGE));
+    EXPECT_EQ(parameter[4], IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD));
     EXPECT_EQ(StoredSlope(), 1024u);
     EXPECT_EQ(StoredOffset(), 30000u);
 }
@@ -89,7 +68,7 @@ TEST_F(PanelValuesTest, RepairsOutOfRangeWordsInRecordAndDisplay)
         parameter[c.word] = c.in;
         SetPanelValues();
         EXPECT_EQ(parameter[c.word], c.out);
-        EXPECT_EQ(intValue(*c.panel, c.control), c.out);
+        EXPECT_EQ(IntValue(*c.panel, c.control), c.out);
     }
 }
 
@@ -100,8 +79,8 @@ TEST_F(PanelValuesTest, StaticThresholdFillsTheFlatCurveFromTheRepairedLevel)
     SetPanelValues();
     for (unsigned short v : thdArray)
         ASSERT_EQ(v, 102); // 1024 x 10 / 100, truncated
-    EXPECT_EQ(attribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED), 1);
-    EXPECT_EQ(attribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED), 1);
     double x = 0, y = 0;
     ASSERT_EQ(GetGraphPlotCount(pHandle, PANEL_GRAPHVIDEO), 2);
     GetGraphPlotPoint(pHandle, PANEL_GRAPHVIDEO, 1, 0, &x, &y);
@@ -115,9 +94,9 @@ TEST_F(PanelValuesTest, StoredThresholdModeShowsTheDynamicLevelAndTheStoredCurve
     parameter[18] = 40;
     thdArrayEE[0] = 777;
     SetPanelValues();
-    EXPECT_EQ(intValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 40);
-    EXPECT_EQ(attribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED), 0);
+    EXPECT_EQ(IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 40);
+    EXPECT_EQ(Attribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED), 0);
+    EXPECT_EQ(Attribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED), 0);
     double x = 0, y = 0;
     GetGraphPlotPoint(pHandle, PANEL_GRAPHVIDEO, 1, 0, &x, &y);
     EXPECT_DOUBLE_EQ(y, 777.0);
@@ -142,10 +121,10 @@ TEST_F(PanelValuesTest, ModesSetDimmingAndVisibility)
         parameter[14] = c.hardware;
         parameter[16] = c.analog;
         SetPanelValues();
-        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.tolDimmed);
-        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.tolDimmed);
+        EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.tolDimmed);
+        EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.tolDimmed);
         for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
-            EXPECT_EQ(attribute(pHandle, display, ATTR_VISIBLE), c.analogShown);
+            EXPECT_EQ(Attribute(pHandle, display, ATTR_VISIBLE), c.analogShown);
     }
 }
 
@@ -195,8 +174,8 @@ TEST_F(PanelValuesTest, SlopeAndOffsetConvertBothWays)
         SetStoredSlope(c.storedSlope);
         SetStoredOffset(c.storedOffset);
         SetPanelValues();
-        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), c.shownSlope);
-        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), c.shownOffset);
+        EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), c.shownSlope);
+        EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), c.shownOffset);
         EXPECT_EQ(StoredSlope(), c.keptSlope);
         EXPECT_EQ(StoredOffset(), c.keptOffset);
     }
@@ -232,7 +211,7 @@ TEST_F(PanelValuesTest, ShowingAndTakingBackKeepsTheStoredSlopeOfEverySensorType
             SCOPED_TRACE(testing::Message() << "type " << c.type << " stored " << stored);
             SetStoredSlope(stored);
             SetPanelValues();
-            EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), stored / c.scale);
+            EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), stored / c.scale);
             GetPanelValues();
             EXPECT_EQ(StoredSlope(), stored);
         }

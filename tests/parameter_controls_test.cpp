@@ -40,13 +40,6 @@ const Help kHelp[] = {
      "connected to /pin8/red/8-pole socket."},
 };
 
-int attribute(int panel, int control, int attr)
-{
-    int v = -1;
-    GetCtrlAttribute(panel, control, attr, &v);
-    return v;
-}
-
 int pageVisible(int page)
 {
     int v = -1;
@@ -61,20 +54,6 @@ std::string text(int panel, int control)
     return buf;
 }
 
-int intValue(int panel, int control)
-{
-    int v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-double doubleValue(int panel, int control)
-{
-    double v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
 void rightClick(int control)
 {
     SimulateCtrlEvent(pPara1, control, EVENT_RIGHT_CLICK);
@@ -87,8 +66,8 @@ void expectBeside(int box, int control)
     int top = 0, left = 0, height = 0, width = 0;
     GetCtrlBoundingRect(pPara1, control, &top, &left, &height, &width);
     EXPECT_GT(width, 0);
-    EXPECT_EQ(attribute(pHandle, box, ATTR_LEFT), 8 + left + width + 20);
-    EXPECT_EQ(attribute(pHandle, box, ATTR_TOP), 105 + top - 10);
+    EXPECT_EQ(Attribute(pHandle, box, ATTR_LEFT), 8 + left + width + 20);
+    EXPECT_EQ(Attribute(pHandle, box, ATTR_TOP), 105 + top - 10);
 }
 
 } // namespace
@@ -97,13 +76,13 @@ TEST_F(ProgramTest, RightClickTogglesTheHelpBesideEachControl)
 {
     for (const Help& h : kHelp) {
         SCOPED_TRACE(h.text);
-        ASSERT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 0);
+        ASSERT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 0);
         rightClick(h.control);
-        EXPECT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 1);
+        EXPECT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 1);
         EXPECT_EQ(text(pHandle, h.box), h.text);
         expectBeside(h.box, h.control);
         rightClick(h.control);
-        EXPECT_EQ(attribute(pHandle, h.box, ATTR_VISIBLE), 0);
+        EXPECT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 0);
     }
 }
 
@@ -111,18 +90,18 @@ TEST_F(ProgramTest, HelpBoxOfTheEvaluationRingSitsAtItsRight)
 {
     // The ring is 234 wide at (190, 34) on PARA1; PARA1 lies at (8, 105).
     rightClick(PARA1_DROPEVALMODE);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_LEFT), 8 + 190 + 234 + 20);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_TOP), 105 + 34 - 10);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_LEFT), 8 + 190 + 234 + 20);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_TOP), 105 + 34 - 10);
 }
 
 TEST_F(ProgramTest, SevenControlsShareOneHelpBox)
 {
     rightClick(PARA1_DROPEVALMODE);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
     rightClick(PARA1_DROPPOLARITY); // same box: it closes
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 0);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 0);
     rightClick(PARA1_DROPPOLARITY);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
     EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[5].text);
     expectBeside(PANEL_HELPTEXT1, PARA1_DROPPOLARITY);
 }
@@ -131,8 +110,8 @@ TEST_F(ProgramTest, AveragingHasItsOwnHelpBox)
 {
     rightClick(PARA1_DROPAVERAGE);
     rightClick(PARA1_DROPTRIGMODE);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT2, ATTR_VISIBLE), 1);
-    EXPECT_EQ(attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT2, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
     EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[4].text);
 }
 
@@ -146,9 +125,9 @@ TEST_F(ProgramTest, AClickOnAHelpBoxClosesIt)
                  {PARA1_DROPAVERAGE, PANEL_HELPTEXT2, EVENT_RIGHT_CLICK}};
     for (const auto& c : cases) {
         rightClick(c.control);
-        ASSERT_EQ(attribute(pHandle, c.box, ATTR_VISIBLE), 1);
+        ASSERT_EQ(Attribute(pHandle, c.box, ATTR_VISIBLE), 1);
         SimulateCtrlEvent(pHandle, c.box, c.event);
-        EXPECT_EQ(attribute(pHandle, c.box, ATTR_VISIBLE), 0);
+        EXPECT_EQ(Attribute(pHandle, c.box, ATTR_VISIBLE), 0);
     }
 }
 
@@ -161,8 +140,8 @@ TEST_F(ProgramTest, ModesSetDimmingAndVisibilityAtOnce)
     for (const auto& c : hardware) {
         SCOPED_TRACE(testing::Message() << "hardware mode " << c.mode);
         SimulateUserValue(pPara1, PARA1_DROPHARDWARE, c.mode);
-        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.dimmed);
-        EXPECT_EQ(attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.dimmed);
+        EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.dimmed);
+        EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.dimmed);
     }
     const struct {
         int mode, shown;
@@ -171,7 +150,7 @@ TEST_F(ProgramTest, ModesSetDimmingAndVisibilityAtOnce)
         SCOPED_TRACE(testing::Message() << "analog mode " << c.mode);
         SimulateUserValue(pPara1, PARA1_DROPANAMODE, c.mode);
         for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
-            EXPECT_EQ(attribute(pHandle, display, ATTR_VISIBLE), c.shown);
+            EXPECT_EQ(Attribute(pHandle, display, ATTR_VISIBLE), c.shown);
     }
     EXPECT_EQ(parameter[14], before); // only GetPanelValues writes the record
 }
@@ -197,8 +176,8 @@ TEST_F(ProgramTest, TolerancesShowInMillimetres)
         SetCtrlVal(pPara1, PARA1_NEDITTOLLO, 999);
         ASSERT_EQ(SimulateUserValue(pPara1, PARA1_NEDITTOLUP, c.pixels), 0);
         ASSERT_EQ(SimulateUserValue(pPara1, PARA1_NEDITTOLLO, c.pixels), 0);
-        EXPECT_NEAR(doubleValue(pHandle, PANEL_TOLUP), c.mm, 1e-12);
-        EXPECT_NEAR(doubleValue(pHandle, PANEL_TOLLO), c.mm, 1e-12);
+        EXPECT_NEAR(DoubleValue(pHandle, PANEL_TOLUP), c.mm, 1e-12);
+        EXPECT_NEAR(DoubleValue(pHandle, PANEL_TOLLO), c.mm, 1e-12);
     }
     EXPECT_EQ(parameter[10], tolUp);
     EXPECT_EQ(parameter[11], tolLo);
@@ -228,7 +207,7 @@ TEST_F(ProgramTest, EvaluationEdgesStayOnTheLine)
         parameter[c.word] = 77;
         SetCtrlVal(pHandle, c.control, 300);
         SimulateUserValue(pHandle, c.control, c.entered);
-        EXPECT_EQ(intValue(pHandle, c.control), c.shown);
+        EXPECT_EQ(IntValue(pHandle, c.control), c.shown);
         EXPECT_EQ(parameter[c.word], c.recorded < 0 ? 77 : c.recorded);
     }
 }
@@ -249,7 +228,7 @@ TEST_F(ProgramTest, PageButtonsShowOnePageAtATime)
             EXPECT_EQ(pageVisible(*page), page == s.page ? 1 : 0);
         for (int other : {PANEL_TOGGBTN_PARA1, PANEL_TOGGBTN_PARA2, PANEL_TOGGBTN_CALIB}) {
             if (other != s.button) {
-                EXPECT_EQ(intValue(pHandle, other), 0);
+                EXPECT_EQ(IntValue(pHandle, other), 0);
             }
         }
     }

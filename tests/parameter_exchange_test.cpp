@@ -18,27 +18,6 @@ namespace {
 const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
 const Bank kBank1 = {33, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1536, 0, 29990, 0};
 
-int intValue(int panel, int control)
-{
-    int v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-double doubleValue(int panel, int control)
-{
-    double v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-std::array<unsigned short, kRecordWords> record()
-{
-    std::array<unsigned short, kRecordWords> r{};
-    std::copy(parameter, parameter + kRecordWords, r.begin());
-    return r;
-}
-
 void press(int control)
 {
     SimulateCtrlEvent(pHandle, control, EVENT_LEFT_CLICK);
@@ -71,7 +50,7 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
         press(c.storeButton);
     if (!c.answers)
         sensor->setFault(Fault{Fault::Kind::Silent});
-    const auto before = record();
+    const auto before = RecordWords();
     sensor->clearWire();
 
     const StatusLog log;
@@ -103,17 +82,17 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
         EXPECT_EQ(StoredSlope(), 1536u);
         EXPECT_EQ(StoredOffset(), 29990u);
         // And the pages show it.
-        EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGELEFT), 10);
-        EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
-        EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), 15);
-        EXPECT_EQ(intValue(pPara1, PARA1_DROPAVERAGE), 8);
-        EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 400);
-        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
-        EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+        EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGELEFT), 10);
+        EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
+        EXPECT_EQ(IntValue(pPara1, PARA1_NEDITTOLUP), 15);
+        EXPECT_EQ(IntValue(pPara1, PARA1_DROPAVERAGE), 8);
+        EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), 400);
+        EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), 1.5);
+        EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), -10.0);
     } else {
         EXPECT_GE(took, 3.0); // two waits of just over 1.5 s
         EXPECT_EQ(StatusText(), "Timeout-RS-232...");
-        auto after = record();
+        auto after = RecordWords();
         after[1] = before[1];
         after[2] = before[2];
         EXPECT_EQ(after, before);
@@ -218,14 +197,14 @@ TEST_F(ProgramTest, StoreButtonsActAsOneGroup)
         {PANEL_RBTFILE, 3, 0, 0, 1},
     };
     EXPECT_EQ(target, RAM);
-    EXPECT_EQ(intValue(pHandle, PANEL_RBTRAM), 1);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 1);
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "step " << n++);
         press(s.pressed);
         EXPECT_EQ(target, s.target);
-        EXPECT_EQ(intValue(pHandle, PANEL_RBTRAM), s.ram);
-        EXPECT_EQ(intValue(pHandle, PANEL_RBTEEPROM), s.eeprom);
-        EXPECT_EQ(intValue(pHandle, PANEL_RBTFILE), s.file);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), s.ram);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTEEPROM), s.eeprom);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), s.file);
     }
 }

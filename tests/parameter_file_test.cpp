@@ -61,27 +61,6 @@ std::string crlfFields(int count, unsigned int first)
     return text;
 }
 
-int intValue(int panel, int control)
-{
-    int v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-double doubleValue(int panel, int control)
-{
-    double v = -1;
-    GetCtrlVal(panel, control, &v);
-    return v;
-}
-
-std::array<unsigned short, kRecordWords> record()
-{
-    std::array<unsigned short, kRecordWords> r{};
-    std::copy(parameter, parameter + kRecordWords, r.begin());
-    return r;
-}
-
 class ParameterFileTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -203,7 +182,7 @@ TEST_F(ParameterFileTest, SavedFileLoadsBackOntoThePanel)
     SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
     SetCtrlVal(pCalib, CALIB_OFFSET, -10.0);
     save(path("round.dat"));
-    const auto saved = record();
+    const auto saved = RecordWords();
 
     SimulateUserValue(pPara1, PARA1_NEDITTOLUP, 5);
     SetCtrlVal(pPara2, PARA2_SETPOINT, 1);
@@ -219,13 +198,13 @@ TEST_F(ParameterFileTest, SavedFileLoadsBackOntoThePanel)
     EXPECT_EQ(script.lastDefaultName, "KRVOpara.dat");
     EXPECT_EQ(script.lastFilter, "*.dat");
     EXPECT_EQ(script.lastDirectory, proj_dir);
-    EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), 33);
-    EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 444);
-    EXPECT_EQ(intValue(pPara1, PARA1_DROPAVERAGE), 8);
-    EXPECT_EQ(intValue(pPara2, PARA2_DROPVTHDMODE), 1);
-    EXPECT_EQ(intValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 70);
-    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
-    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+    EXPECT_EQ(IntValue(pPara1, PARA1_NEDITTOLUP), 33);
+    EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), 444);
+    EXPECT_EQ(IntValue(pPara1, PARA1_DROPAVERAGE), 8);
+    EXPECT_EQ(IntValue(pPara2, PARA2_DROPVTHDMODE), 1);
+    EXPECT_EQ(IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 70);
+    EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), 1.5);
+    EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), -10.0);
     for (int w = 3; w < kRecordWords; ++w) {
         if (w == 29)
             continue; // in no bank, never in the file
@@ -246,18 +225,18 @@ TEST_F(ParameterFileTest, LoadsAFileOfTheEarlierToolsWithCrLf)
         EXPECT_EQ(parameter[18 + i], i == 0 ? 33 : 100 + i) << "line " << 16 + i;
     EXPECT_EQ(StoredSlope(), 1536u);
     EXPECT_EQ(StoredOffset(), 29990u);
-    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGELEFT), 10);
-    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
-    EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLLO), 25);
-    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_SLOPE), 1.5);
-    EXPECT_DOUBLE_EQ(doubleValue(pCalib, CALIB_OFFSET), -10.0);
+    EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGELEFT), 10);
+    EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGERIGHT), 1000);
+    EXPECT_EQ(IntValue(pPara1, PARA1_NEDITTOLLO), 25);
+    EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), 1.5);
+    EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), -10.0);
 }
 
 TEST_F(ParameterFileTest, RightEdgeZeroShowsTheLineLength)
 {
     load(fixture("right_edge_zero.dat"));
     EXPECT_EQ(parameter[8], ccdvirtpixel);
-    EXPECT_EQ(intValue(pHandle, PANEL_NEDITEDGERIGHT), ccdvirtpixel);
+    EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGERIGHT), ccdvirtpixel);
 }
 
 TEST_F(ParameterFileTest, NumbersAbove65535KeepTheirLow16Bits)
@@ -268,7 +247,7 @@ TEST_F(ParameterFileTest, NumbersAbove65535KeepTheirLow16Bits)
     writeText(path("big.dat"), text);
     load(path("big.dat"));
     EXPECT_EQ(parameter[9], 70000 - 65536);
-    EXPECT_EQ(intValue(pPara2, PARA2_SETPOINT), 70000 - 65536);
+    EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), 70000 - 65536);
 }
 
 TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
@@ -294,11 +273,11 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
     for (const std::string& file : chosen) {
         SCOPED_TRACE(file);
         SetCtrlVal(pHandle, PANEL_STATUS, "before");
-        const auto before = record();
-        const int tolerance = intValue(pPara1, PARA1_NEDITTOLUP);
+        const auto before = RecordWords();
+        const int tolerance = IntValue(pPara1, PARA1_NEDITTOLUP);
         load(file);
-        EXPECT_EQ(record(), before);
-        EXPECT_EQ(intValue(pPara1, PARA1_NEDITTOLUP), tolerance);
+        EXPECT_EQ(RecordWords(), before);
+        EXPECT_EQ(IntValue(pPara1, PARA1_NEDITTOLUP), tolerance);
         EXPECT_EQ(StatusText(), kUnreadable);
     }
 }
@@ -307,23 +286,23 @@ TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
 {
     writeText(path("locked.dat"), numbers(30));
     chmod(path("locked.dat").c_str(), 0);
-    const auto before = record();
+    const auto before = RecordWords();
     {
         const ActAsOrdinaryUser user(dir);
         load(path("locked.dat"));
     }
-    EXPECT_EQ(record(), before);
+    EXPECT_EQ(RecordWords(), before);
     EXPECT_EQ(StatusText(), kUnreadable);
 }
 
 TEST_F(ParameterFileTest, CancelledLoadIsSilent)
 {
     const std::string status = StatusText();
-    const auto before = record();
+    const auto before = RecordWords();
     const StatusLog log;
     load("");
     EXPECT_EQ(script.fileCalls, 1);
-    EXPECT_EQ(record(), before);
+    EXPECT_EQ(RecordWords(), before);
     EXPECT_EQ(StatusText(), status);
     for (const std::string& text : log.texts())
         EXPECT_EQ(text, status); // the pages are redrawn; nothing new is said

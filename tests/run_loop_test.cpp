@@ -19,18 +19,11 @@ namespace {
 
 constexpr const char* kTimeoutText = "Timeout RS232-Line!";
 
-int dimmed(int panel, int control)
-{
-    int v = -1;
-    GetCtrlAttribute(panel, control, ATTR_DIMMED, &v);
-    return v;
-}
-
 // The four controls a loop dims, in one word: 1 where dimmed.
 std::vector<int> loopLocks()
 {
-    return {dimmed(pHandle, PANEL_LOOPLOCK1), dimmed(pHandle, PANEL_LOOPLOCK2),
-            dimmed(pPara2, PARA2_THDBUTTON1), dimmed(pPara2, PARA2_THDBUTTON2)};
+    return {Dimmed(pHandle, PANEL_LOOPLOCK1), Dimmed(pHandle, PANEL_LOOPLOCK2),
+            Dimmed(pPara2, PARA2_THDBUTTON1), Dimmed(pPara2, PARA2_THDBUTTON2)};
 }
 const std::vector<int> kAllDimmed = {1, 1, 1, 1};
 const std::vector<int> kNoneDimmed = {0, 0, 0, 0};

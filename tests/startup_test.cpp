@@ -19,13 +19,6 @@ Fault fault(Fault::Kind kind, int command = -1)
     return f;
 }
 
-int dimmed(int panel, int control)
-{
-    int value = -1;
-    GetCtrlAttribute(panel, control, ATTR_DIMMED, &value);
-    return value;
-}
-
 } // namespace
 
 class StartUpWithSensor : public ProgramTest {};
@@ -76,8 +69,8 @@ TEST_F(StartUpNoSensor, TimesOutAfterTheLineCheckAndKeepsTheDefaults)
     int mode = -1;
     GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &mode);
     EXPECT_EQ(mode, 1);
-    EXPECT_EQ(dimmed(pPara1, PARA1_NEDITTOLUP), 1) << "hardware mode 1 uses the sensor's tolerance";
-    EXPECT_EQ(dimmed(pPara1, PARA1_NEDITTOLLO), 1);
+    EXPECT_EQ(Dimmed(pPara1, PARA1_NEDITTOLUP), 1) << "hardware mode 1 uses the sensor's tolerance";
+    EXPECT_EQ(Dimmed(pPara1, PARA1_NEDITTOLLO), 1);
     EXPECT_EQ(IsCtrlShown(pHandle, PANEL_ANAVALUE), 0) << "analog mode 0 hides the analog displays";
     EXPECT_EQ(com, 1);
 }

@@ -3,6 +3,7 @@
 #include "app/controls.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +77,39 @@ std::string StatusText()
     char text[256] = {};
     GetCtrlVal(pHandle, PANEL_STATUS, text, sizeof text);
     return text;
+}
+
+int IntValue(int panel, int control)
+{
+    int v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double DoubleValue(int panel, int control)
+{
+    double v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+int Attribute(int panel, int control, int attribute)
+{
+    int v = -1;
+    GetCtrlAttribute(panel, control, attribute, &v);
+    return v;
+}
+
+int Dimmed(int panel, int control)
+{
+    return Attribute(panel, control, ATTR_DIMMED);
+}
+
+std::array<unsigned short, kRecordWords> RecordWords()
+{
+    std::array<unsigned short, kRecordWords> r{};
+    std::copy(parameter, parameter + kRecordWords, r.begin());
+    return r;
 }
 
 std::vector<int> RequestCommands(const sim::SimSensor& sensor)

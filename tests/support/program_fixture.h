@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ void Pump(double seconds);
 
 // The text the status line shows now.
 std::string StatusText();
+
+// A control's value or attribute, -1 when it cannot be read.
+int IntValue(int panel, int control);
+double DoubleValue(int panel, int control);
+int Attribute(int panel, int control, int attribute);
+int Dimmed(int panel, int control);
+// The whole parameter record, for comparisons.
+std::array<unsigned short, kRecordWords> RecordWords();
 
 // Requests the sim received, as command words.
 std::vector<int> RequestCommands(const sim::SimSensor& sensor);
