@@ -131,8 +131,11 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value)
         setFrameColor(w, value);
         return 0;
     case ATTR_TEXT_POINT_SIZE: {
+        // The panels were laid out with sizes that count screen pixels (a
+        // label of size 11 on lines 15 pixels apart); points would be a third
+        // larger on a 96-dpi screen and run the lines into each other.
         QFont font = w->font();
-        font.setPointSize(value);
+        font.setPixelSize(value);
         w->setFont(font);
         if (auto* label = qobject_cast<QLabel*>(w))
             label->adjustSize();
@@ -208,7 +211,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value)
     case ATTR_FRAME_COLOR:
         return readColor(w, "karvoFrameColor", value);
     case ATTR_TEXT_POINT_SIZE:
-        *value = w->font().pointSize();
+        *value = w->font().pixelSize();
         return 0;
     case ATTR_POINTS_PER_SCREEN:
     case ATTR_NUM_TRACES: {

@@ -42,7 +42,8 @@ void pushStripData(GraphState& s)
         plot->addGraph();
     while (plot->graphCount() > s.numTraces)
         plot->removeGraph(plot->graphCount() - 1);
-    const long long first = s.pointsAppended - s.pointsPerScreen;
+    // The x axis counts points back from the newest (0), so the chart reads
+    // "frames ago" whatever has gone before.
     for (int t = 0; t < s.numTraces; ++t) {
         QCPGraph* graph = plot->graph(t);
         const int color = t < int(s.traceColors.size()) ? s.traceColors[t] : 0;
@@ -53,7 +54,7 @@ void pushStripData(GraphState& s)
             const auto& trace = s.traces[t];
             keys.reserve(int(trace.size()));
             values.reserve(int(trace.size()));
-            long long key = s.pointsAppended - (long long)trace.size();
+            long long key = 1 - (long long)trace.size();
             for (double v : trace) {
                 keys.push_back(double(key++));
                 values.push_back(v);
@@ -61,7 +62,7 @@ void pushStripData(GraphState& s)
         }
         graph->setData(keys, values, true);
     }
-    plot->xAxis->setRange(double(first), double(s.pointsAppended - 1));
+    plot->xAxis->setRange(double(1 - s.pointsPerScreen), 0.0);
     s.stripDirty = false;
 }
 

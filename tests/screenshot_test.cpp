@@ -30,6 +30,25 @@ long fileSize(const std::string& path)
 
 class Screenshot : public ProgramTest {};
 
+namespace {
+void stopRun(void*)
+{
+    stop_flag = 1;
+}
+} // namespace
+
+TEST_F(Screenshot, MainWindowWhileMeasuring)
+{
+    // Analog mode 4 shows the analog displays too; the zoomed chart.
+    SimulateUserValue(pPara1, PARA1_DROPANAMODE, 4);
+    SetCtrlVal(pHandle, PANEL_CHARTSELECT, 1);
+    CallAfter(3.0, stopRun, nullptr);
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run, until the stop
+    const std::string path = screenshotDir() + "/main-window-running.png";
+    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+    EXPECT_GT(fileSize(path), 10000) << path;
+}
+
 TEST_F(Screenshot, MainWindowWithEachPage)
 {
     Pump(0.3);
