@@ -45,7 +45,9 @@ int ReadWholeFile(const char* path, std::size_t maxBytes, std::string* bytes)
     if (!path || !*path)
         return 0;
     const QFileInfo info(localPath(path));
-    if (!info.exists() || info.isDir())
+    // Regular files only: a folder has nothing to read, and a pipe or a
+    // device could keep the program waiting for ever.
+    if (!info.isFile())
         return 0;
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))

@@ -295,6 +295,15 @@ TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
     EXPECT_EQ(StatusText(), kUnreadable);
 }
 
+TEST_F(ParameterFileTest, APipeIsNoParameterFileAndDoesNotHang)
+{
+    ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    const auto before = RecordWords();
+    load(path("pipe.dat"));
+    EXPECT_EQ(RecordWords(), before);
+    EXPECT_EQ(StatusText(), kUnreadable);
+}
+
 TEST_F(ParameterFileTest, CancelledLoadIsSilent)
 {
     const std::string status = StatusText();
