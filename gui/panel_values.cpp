@@ -80,6 +80,9 @@ void SetPanelValues()
     SetCtrlVal(pPara2, PARA2_DYNPOW, parameter[3]);
     SetCtrlVal(pPara2, PARA2_SETPOINT, parameter[9]);
     SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, parameter[5]);
+    // The slope field reaches as far as a stored slope can, on this sensor's
+    // scale, so that showing a slope never cuts it.
+    SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_MAX_VALUE, double(kMaxStoredSlope) / SlopeScale());
     SetCtrlVal(pCalib, CALIB_SLOPE, double(slope));
     SetCtrlVal(pCalib, CALIB_OFFSET, double(offset));
     SetCtrlVal(pPara2, PARA2_MODESWITCH, parameter[17]);

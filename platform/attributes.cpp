@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +181,45 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char* value)
     default:
         return -1;
     }
+}
+
+int SetCtrlAttribute(int panel, int control, int attribute, double value)
+{
+    QWidget* w = controlWidget(panel, control);
+    if (!w || (attribute != ATTR_MIN_VALUE && attribute != ATTR_MAX_VALUE))
+        return -1;
+    const QSignalBlocker block(w);
+    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+        if (attribute == ATTR_MIN_VALUE)
+            dspin->setMinimum(value);
+        else
+            dspin->setMaximum(value);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        if (attribute == ATTR_MIN_VALUE)
+            spin->setMinimum(int(value));
+        else
+            spin->setMaximum(int(value));
+    } else {
+        return -1;
+    }
+    return 0;
+}
+
+int GetCtrlAttribute(int panel, int control, int attribute, double* value)
+{
+    QWidget* w = controlWidget(panel, control);
+    if (!w || !value)
+        return -1;
+    const bool min = attribute == ATTR_MIN_VALUE;
+    if (!min && attribute != ATTR_MAX_VALUE)
+        return -1;
+    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
+        *value = min ? dspin->minimum() : dspin->maximum();
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
+        *value = min ? spin->minimum() : spin->maximum();
+    else
+        return -1;
+    return 0;
 }
 
 int GetCtrlAttribute(int panel, int control, int attribute, int* value)

@@ -125,11 +125,16 @@ enum {
     ATTR_POINTS_PER_SCREEN,
     ATTR_NUM_TRACES,
     ATTR_TRACE_COLOR,
-    ATTR_LABEL_TEXT
+    ATTR_LABEL_TEXT,
+    ATTR_MIN_VALUE,
+    ATTR_MAX_VALUE
 };
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 int SetCtrlAttribute(int panel, int control, int attribute, const char* value);
+// The range of a numeric (ATTR_MIN_VALUE, ATTR_MAX_VALUE).
+int SetCtrlAttribute(int panel, int control, int attribute, double value);
+int GetCtrlAttribute(int panel, int control, int attribute, double* value);
 int GetCtrlAttribute(int panel, int control, int attribute, int* value);
 int GetCtrlAttribute(int panel, int control, int attribute, char* value, std::size_t size);
 int SetPanelAttribute(int panel, int attribute, int value);

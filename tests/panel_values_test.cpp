@@ -203,7 +203,7 @@ TEST_F(PanelValuesTest, ShowingAndTakingBackKeepsTheStoredSlopeOfEverySensorType
         unsigned short type;
         double scale;
         unsigned int stored[5];
-    } cases[] = {{1, 1024, {1, 1000, 1024, 1536, 65534}}, {104, 512, {1, 1000, 1024, 1536, 32767}}};
+    } cases[] = {{1, 1024, {1, 1000, 1024, 1536, 65534}}, {104, 512, {1, 1024, 32767, 32768, 65534}}};
     for (const auto& c : cases) {
         ccdtype = c.type;
         EXPECT_DOUBLE_EQ(SlopeScale(), c.scale);

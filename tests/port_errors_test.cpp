@@ -3,9 +3,12 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/program_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -52,6 +55,15 @@ TEST_F(PortOpen, RealFailuresMapToTheirCodes)
     EXPECT_TRUE(ComIsOpen(1));
     EXPECT_EQ(CloseCom(1), 0);
     EXPECT_EQ(CloseCom(1), kComPortNotOpen) << "a second close reports, and does no harm";
+}
+
+TEST_F(PortOpen, ADeviceWithoutRightsCannotBeOpened)
+{
+    karvo::sim::SimSensor sensor;
+    SetPorts({sensor.devicePath()});
+    chmod(sensor.devicePath().c_str(), 0600);
+    const ActAsOrdinaryUser user("/tmp");
+    EXPECT_EQ(OpenComConfig(1, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComCannotOpen);
 }
 
 TEST_F(PortOpen, AnEmptyPortTableFindsNoPort)
