@@ -50,6 +50,10 @@ void PushRUN()
     SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
     SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
 
+    // A flag left from an earlier exchange (older firmware answers every
+    // request in the raw-frame layout) must not pass parameter words off as
+    // live values when this first request goes unanswered.
+    graph_flag = 0;
     // The first request; a stop pressed while it waits is undone below, so
     // only a press inside the loop ends it.
     PushGETRAW();

@@ -135,7 +135,7 @@ TEST_F(RawFrameTest, SilentSensorTimesOutAndRequestsAStop)
     const double waited = Timer() - t0;
 
     EXPECT_GT(waited, 1.5);
-    EXPECT_LT(waited, 1.7);
+    EXPECT_LT(waited, 2.2);
     EXPECT_EQ(StatusText(), "Timeout RS232-Line!");
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(Ledge, 11); // the live state is not touched

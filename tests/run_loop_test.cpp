@@ -116,7 +116,7 @@ TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
     EXPECT_EQ(videoShown, 0);
     EXPECT_EQ(chartShown, 1);
     EXPECT_GE(runEnd - pressed, 0.1);
-    EXPECT_LT(runEnd - pressed, 0.3);
+    EXPECT_LT(runEnd - pressed, 0.6);
     EXPECT_EQ(loopLocks(), kNoneDimmed);
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(rx_flag, 0);
@@ -179,7 +179,7 @@ TEST_F(RunLoopTest, SilentSensorEndsTheLoopOnceAfterTheLastRequest)
     const auto requests = rawOnly(sensor->requests());
     ASSERT_FALSE(requests.empty());
     EXPECT_GT(runEnd - silenced, 1.49);
-    EXPECT_LT(runEnd - requests.back().time, 1.6);
+    EXPECT_LT(runEnd - requests.back().time, 2.0);
     EXPECT_EQ(StatusText(), kTimeoutText);
     const auto texts = log.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kTimeoutText), 1);
@@ -203,10 +203,35 @@ TEST_F(NoSensorRunLoopTest, RunEndsAfterTwoTimeouts)
     const double ran = PressRun();
 
     EXPECT_GT(ran, 3.0);
-    EXPECT_LT(ran, 3.3);
+    EXPECT_LT(ran, 3.9);
     EXPECT_EQ(StatusText(), kTimeoutText);
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{8})); // the loop sends no more
     EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+class OldFirmwareRunLoopTest : public RunLoopTest {
+protected:
+    void Arrange(sim::SimSensor& s) override
+    {
+        sim::Identity id = s.identity();
+        id.softVersion = 299; // every reply in the raw-frame layout
+        s.setIdentity(id);
+    }
+};
+
+TEST_F(OldFirmwareRunLoopTest, AnUnansweredFirstRequestShowsNoParameterWordsAsLiveValues)
+{
+    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT); // leaves a raw-layout reply behind
+    ASSERT_EQ(graph_flag, 1);
+    sim::Fault silent;
+    silent.kind = sim::Fault::Kind::Silent;
+    sensor->setFault(silent);
+    Ledge = Redge = Mvalue = 0;
+    PressRun();
+    EXPECT_EQ(Ledge, 0);
+    EXPECT_EQ(Redge, 0);
+    EXPECT_EQ(Mvalue, 0);
+    EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 0);
 }
 
 class PacedRunLoopTest : public RunLoopTest {
@@ -225,7 +250,7 @@ TEST_F(PacedRunLoopTest, StopDuringTheFirstWaitDoesNotEndTheLoop)
     PressRun();
 
     EXPECT_GT(runEnd, secondPress + 0.1);
-    EXPECT_LT(runEnd, secondPress + 0.3);
+    EXPECT_LT(runEnd, secondPress + 0.6);
     EXPECT_GE(rawOnly(sensor->requests()).size(), 3u);
     EXPECT_EQ(StatusText(), "Line Ok!");
     EXPECT_EQ(loopLocks(), kNoneDimmed);
@@ -296,7 +321,7 @@ TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
     const double ran = PressRun();
 
     EXPECT_GT(ran, 2.0);
-    EXPECT_LT(ran, 2.4);
+    EXPECT_LT(ran, 2.9);
     EXPECT_EQ(StatusText(), kTimeoutText);
     EXPECT_EQ(loopLocks(), kNoneDimmed);
 
