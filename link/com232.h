@@ -50,6 +50,9 @@ void ShowStatus();
 void ShowStatusText(const char* text);
 
 // ---- frames -----------------------------------------------------------------
+// A word on the wire: unsigned 16-bit, high byte first.
+void PutWord(char* at, unsigned short word);
+unsigned short WordAt(const char* at);
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);
 int GetRxBuf();
 // Writes the 36-byte request of szWriteBuf to port com; returns the count.

@@ -22,12 +22,6 @@ constexpr int kBlocks = kVideoPoints / kBlockWords;
 static_assert(kBlocks * kBlockWords == kVideoPoints, "four blocks fill an array");
 static_assert(kBlockBytes <= kLinkBufferBytes, "a block fits the receive buffer");
 
-void putWord(char* at, unsigned short word)
-{
-    at[0] = char(word >> 8);
-    at[1] = char(word & 0xFF);
-}
-
 const char* waitingText(int offset)
 {
     switch (offset) {
@@ -53,7 +47,7 @@ int ReadData64(int offset, int source)
     unsigned short payload[kBankWords] = {};
     payload[0] = (unsigned short)source;
     FillTxBuf(CMD_DATA_BLOCK, (unsigned short)offset, payload);
-    putWord(szWriteBuf, parameter[0]); // this request takes its sync word from the record
+    PutWord(szWriteBuf, parameter[0]); // this request takes its sync word from the record
     WriteFrame();
     ShowStatusText(waitingText(offset));
 
@@ -84,8 +78,7 @@ int ReadData64(int offset, int source)
         SetStatusText("Data[64] block received!");
         unsigned short* array = source == 0 ? adcbuf : thdArrayEE;
         for (int i = 0; i < kBlockWords; ++i)
-            array[offset + i] = (unsigned short)((unsigned char)szReadBuf[2 * i] * 256 +
-                                                 (unsigned char)szReadBuf[2 * i + 1]);
+            array[offset + i] = WordAt(szReadBuf + 2 * i);
         result = 1;
     }
     ShowStatus();

@@ -22,40 +22,40 @@ constexpr unsigned short kFirstNarrowFirmware = 300;
 static_assert(kPayloadOffset + 2 * kBankWords == kFrameBytes, "15 payload words fill a request");
 static_assert(kWidePayloadOffset + 2 * kPayloadWords == kFrameBytes, "16 words fill a wide reply");
 
-void putWord(char* at, unsigned short word)
+} // namespace
+
+void PutWord(char* at, unsigned short word)
 {
     at[0] = char(word >> 8);
     at[1] = char(word & 0xFF);
 }
 
-unsigned short wordAt(const char* at)
+unsigned short WordAt(const char* at)
 {
     return (unsigned short)((unsigned char)at[0] * 256 + (unsigned char)at[1]);
 }
 
-} // namespace
-
 // Builds the request in szWriteBuf; called before every write of a request.
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload)
 {
-    putWord(szWriteBuf + kSyncOffset, kRequestSync);
-    putWord(szWriteBuf + kCommandOffset, command);
-    putWord(szWriteBuf + kSubCodeOffset, subCode);
+    PutWord(szWriteBuf + kSyncOffset, kRequestSync);
+    PutWord(szWriteBuf + kCommandOffset, command);
+    PutWord(szWriteBuf + kSubCodeOffset, subCode);
     for (int i = 0; i < kBankWords; ++i)
-        putWord(szWriteBuf + kPayloadOffset + 2 * i, payload[i]);
+        PutWord(szWriteBuf + kPayloadOffset + 2 * i, payload[i]);
 }
 
 // Decodes the reply in szReadBuf into pp; 1 for the 16-word layout, else 0.
 int GetRxBuf()
 {
-    const unsigned short command = wordAt(szReadBuf + kCommandOffset);
+    const unsigned short command = WordAt(szReadBuf + kCommandOffset);
     if (command == CMD_RAW_FRAME || softversion < kFirstNarrowFirmware) {
         for (int i = 0; i < kPayloadWords; ++i)
-            pp[i] = wordAt(szReadBuf + kWidePayloadOffset + 2 * i);
+            pp[i] = WordAt(szReadBuf + kWidePayloadOffset + 2 * i);
         return 1;
     }
     for (int i = 0; i < kBankWords; ++i)
-        pp[i] = wordAt(szReadBuf + kPayloadOffset + 2 * i);
+        pp[i] = WordAt(szReadBuf + kPayloadOffset + 2 * i);
     return 0;
 }
 

@@ -33,8 +33,7 @@ constexpr SpacingRow kSpacing[] = {
 
 unsigned short replyWord(int byteOffset)
 {
-    return (unsigned short)((unsigned char)szReadBuf[byteOffset] * 256 +
-                            (unsigned char)szReadBuf[byteOffset + 1]);
+    return WordAt(szReadBuf + byteOffset);
 }
 
 void describe(const char* l0, const char* l1, const char* l2, const char* l3)

@@ -21,7 +21,7 @@ int CheckComLine(int port)
     nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
     WaitRxFull();
     if (rx_flag == 1) {
-        pp[0] = (unsigned short)((unsigned char)szReadBuf[0] * 256 + (unsigned char)szReadBuf[1]);
+        pp[0] = WordAt(szReadBuf);
         if (pp[0] == kReplySync) {
             SetStatusText("Echo Check - Line Ok!");
             result = 1;

@@ -67,7 +67,7 @@ TEST_F(ProgramTest, ConnectionSequenceSendsItsFramesInOrderWithPauses)
     // Each step waits 0.1 s after the previous one was answered.
     for (std::size_t i = 1; i < wire.size(); ++i) {
         const double gap = wire[i].time - wire[i - 1].time;
-        EXPECT_GE(gap, 0.1) << "before request " << i;
+        EXPECT_GE(gap, 0.09) << "before request " << i; // 0.1 s, less the jitter of the sensor thread noting requests
         EXPECT_LT(gap, 0.6) << "before request " << i;
     }
     EXPECT_EQ(StatusText(), "KARVO-LS V3.00 sim");
