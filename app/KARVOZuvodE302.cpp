@@ -2,6 +2,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "logo/logo.h"
 #include "platform/serial.h"
@@ -129,6 +130,8 @@ void InitGUI()
     // The video graph shows raw video words: up to the sensor's full scale.
     SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ADCMAX);
     SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
+    // Until the first frame the strip chart shows its width.
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, kStripChartPointsPerScreen);
 }
 
 // Closing the main panel stops a running loop, closes the port and ends the

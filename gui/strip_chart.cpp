@@ -16,7 +16,6 @@ double arrayNORM[kHistoryValues];
 
 namespace {
 
-constexpr int kPointsPerScreen = kHistorySets + 1;
 constexpr int kNewestSet = kHistoryValues - kTracesPerSet;
 constexpr int kTraceColours[kTracesPerSet] = {VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLACK,
                                               VAL_RED,      VAL_RED,      VAL_RED};
@@ -104,7 +103,7 @@ void PlotRAWGraphX8()
     newest[4] = traceA;
     newest[5] = traceB;
 
-    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, kPointsPerScreen);
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, kStripChartPointsPerScreen);
     int select = 0;
     GetCtrlVal(pHandle, PANEL_CHARTSELECT, &select);
     if (select == 0)
