@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev qt6-tools-dev
   libqcustomplot-dev googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick
-  libgl1-mesa-dev)
+  libgl1-mesa-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
