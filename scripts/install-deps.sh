@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the tests and the demo need.
 # Safe to run again: only what is missing is installed.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev qt6-tools-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libvulkan-dev
+  qt6-serialport-dev qt6-tools-dev
   libqcustomplot-dev googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick
   libgl1-mesa-dev fonts-dejavu-core)
 missing=()
