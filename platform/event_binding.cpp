@@ -172,7 +172,6 @@ void bindControl(int panel, int control, QWidget* w)
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
         watch(box, panel, control, false);
         watch(box->viewport(), panel, control, true);
-        box->viewport()->setProperty("karvoRightPress", true);
     } else {
         watch(w, panel, control, false);
     }
@@ -199,7 +198,6 @@ void bindPanelEvents(int panel)
             takeRingItemValues(ring);
         if (!w->property("callback").isValid())
             continue;
-        w->setProperty("karvoCallback", w->property("callback"));
         bindControl(panel, it.key(), w);
     }
     const QVariant panelCallback = panelW->property("callback");

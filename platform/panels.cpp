@@ -76,15 +76,6 @@ QWidget* controlWidget(int panel, int control)
     return it == record->controls.constEnd() ? nullptr : it->data();
 }
 
-ControlKind controlKind(int panel, int control)
-{
-    (void)panel;
-    for (const ControlInfo& info : g_controls)
-        if (info.id == control)
-            return info.kind;
-    return CTRL_TEXT_MSG;
-}
-
 int addRuntimeControl(int panel, QWidget* widget)
 {
     PanelRecord* record = panelRecord(panel);

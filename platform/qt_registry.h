@@ -26,8 +26,6 @@ PanelRecord* panelRecord(int panel);
 QWidget* panelWidget(int panel);
 // The widget of a control, or nullptr.
 QWidget* controlWidget(int panel, int control);
-// The kind a control was registered with (CTRL_TEXT_MSG for run-time ones).
-ControlKind controlKind(int panel, int control);
 // Registers a control created at run time and returns its id.
 int addRuntimeControl(int panel, QWidget* widget);
 

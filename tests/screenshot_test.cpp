@@ -37,6 +37,15 @@ void stopRun(void*)
 }
 } // namespace
 
+TEST_F(Screenshot, HelpBesideTheAveragingField)
+{
+    SimulateCtrlEvent(pPara1, PARA1_DROPAVERAGE, EVENT_RIGHT_CLICK);
+    Pump(0.1);
+    const std::string path = screenshotDir() + "/main-window-help.png";
+    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+    EXPECT_GT(fileSize(path), 10000) << path;
+}
+
 TEST_F(Screenshot, MainWindowWhileMeasuring)
 {
     // Analog mode 4 shows the analog displays too; the zoomed chart.
