@@ -33,14 +33,6 @@ void copyText(char* to, std::size_t size, const char* text)
     to[size - 1] = '\0';
 }
 
-void setAnalogDisplaysVisible(int visible)
-{
-    SetCtrlAttribute(pHandle, PANEL_ANAVALUE, ATTR_VISIBLE, visible);
-    SetCtrlAttribute(pHandle, PANEL_ANAMAX, ATTR_VISIBLE, visible);
-    SetCtrlAttribute(pHandle, PANEL_ANAMIN, ATTR_VISIBLE, visible);
-    SetCtrlAttribute(pHandle, PANEL_ANADECO, ATTR_VISIBLE, visible);
-}
-
 } // namespace
 
 // Start values of the program-wide state, the vendor label, the record from
@@ -101,16 +93,11 @@ void InitGUI()
 {
     int mode = 0;
     GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &mode);
-    const int useSensorTolerance = (mode == 1 || mode == 3) ? 1 : 0;
-    SetCtrlAttribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED, useSensorTolerance);
-    SetCtrlAttribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED, useSensorTolerance);
-
+    ApplyHardwareMode(mode);
     GetCtrlVal(pPara1, PARA1_DROPANAMODE, &mode);
-    setAnalogDisplaysVisible(mode > 1 ? 1 : 0);
-
+    ApplyAnalogMode(mode);
     GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &mode);
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, mode == 0 ? 1 : 0);
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, mode == 0 ? 1 : 0);
+    DimThresholdButtons(mode == 0 ? 1 : 0);
 
     SetCtrlVal(pHandle, PANEL_TOLUP, PixelsToMillimetres(parameter[10]));
     SetCtrlVal(pHandle, PANEL_TOLLO, PixelsToMillimetres(parameter[11]));

@@ -4,6 +4,7 @@
 #include "app/parameter_controls.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/calibration_scale.h"
+#include "gui/panel_values.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 #include "popup/help_popups.h"
@@ -84,9 +85,7 @@ int CC_DROPhardware(int panel, int control, int event, void*, int, int)
     if (event == EVENT_COMMIT) {
         int mode = 0;
         GetCtrlVal(panel, control, &mode);
-        const int dim = (mode == 1 || mode == 3) ? 1 : 0;
-        SetCtrlAttribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED, dim);
-        SetCtrlAttribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED, dim);
+        ApplyHardwareMode(mode);
     }
     return 0;
 }
@@ -99,9 +98,7 @@ int CC_DROPanamode(int panel, int control, int event, void*, int, int)
     if (event == EVENT_COMMIT) {
         int mode = 0;
         GetCtrlVal(panel, control, &mode);
-        const int shown = mode > 1 ? 1 : 0;
-        for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
-            SetCtrlAttribute(pHandle, display, ATTR_VISIBLE, shown);
+        ApplyAnalogMode(mode);
     }
     return 0;
 }

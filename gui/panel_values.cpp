@@ -61,6 +61,26 @@ void fillStaticThreshold()
 
 } // namespace
 
+void ApplyHardwareMode(int hardwareMode)
+{
+    const int sensorTolerance = (hardwareMode == 1 || hardwareMode == 3) ? 1 : 0;
+    SetCtrlAttribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED, sensorTolerance);
+    SetCtrlAttribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED, sensorTolerance);
+}
+
+void ApplyAnalogMode(int analogMode)
+{
+    const int shown = analogMode > 1 ? 1 : 0;
+    for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
+        SetCtrlAttribute(pHandle, display, ATTR_VISIBLE, shown);
+}
+
+void DimThresholdButtons(int dimmed)
+{
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, dimmed);
+}
+
 void SetPanelValues()
 {
     repairRecord();
@@ -89,26 +109,17 @@ void SetPanelValues()
 
     if (parameter[5] == 0) {
         SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[4]);
-        SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, 1);
-        SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, 1);
+        DimThresholdButtons(1);
         fillStaticThreshold();
         PlotVIDEOCurve(adcbuf, thdArray, xArray);
     } else {
         SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[18]);
-        SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, 0);
-        SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, 0);
+        DimThresholdButtons(0);
         PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
     }
 
-    const int sensorTolerance = (parameter[14] == 1 || parameter[14] == 3) ? 1 : 0;
-    SetCtrlAttribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED, sensorTolerance);
-    SetCtrlAttribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED, sensorTolerance);
-
-    const int analogShown = parameter[16] > 1 ? 1 : 0;
-    SetCtrlAttribute(pHandle, PANEL_ANAVALUE, ATTR_VISIBLE, analogShown);
-    SetCtrlAttribute(pHandle, PANEL_ANAMAX, ATTR_VISIBLE, analogShown);
-    SetCtrlAttribute(pHandle, PANEL_ANAMIN, ATTR_VISIBLE, analogShown);
-    SetCtrlAttribute(pHandle, PANEL_ANADECO, ATTR_VISIBLE, analogShown);
+    ApplyHardwareMode(parameter[14]);
+    ApplyAnalogMode(parameter[16]);
 
     SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
     SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[7], 0.75);

@@ -4,3 +4,12 @@
 
 void SetPanelValues();
 void GetPanelValues();
+
+// The dimming and visibility that follow a mode, shared by start-up, the
+// record display and the mode rings:
+// hardware modes 1 and 3 take the sensor's tolerance, so the inputs dim;
+void ApplyHardwareMode(int hardwareMode);
+// analog modes above 1 have a value, a maximum and a minimum to show;
+void ApplyAnalogMode(int analogMode);
+// the store and fetch buttons of the stored threshold dim or come back together.
+void DimThresholdButtons(int dimmed);

@@ -4,6 +4,7 @@
 #include "gui/run_loop.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/bar_graph.h"
+#include "gui/panel_values.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "platform/serial.h"
@@ -18,8 +19,7 @@ void dimLoopControls(int dimmed)
 {
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, dimmed);
+    DimThresholdButtons(dimmed);
 }
 
 void flushQueues()
@@ -105,8 +105,7 @@ int CC_BTNStop(int, int, int event, void*, int, int)
     if (event != EVENT_LEFT_CLICK)
         return 0;
     stop_flag = 1;
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON2, ATTR_DIMMED, 0);
-    SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, 0);
+    DimThresholdButtons(0);
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, 0);
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, 0);
     Delay(kStopGrace);
