@@ -14,6 +14,35 @@ constexpr int kRecordWords = 34;
 constexpr int kBankWords = 15;
 constexpr int kPayloadWords = 16;
 
+// The record's words by name.
+enum RecordWord : int {
+    kRecSync = 0,            // request sync word, 0x55
+    kRecCommand = 1,         // command word of the last request prepared
+    kRecSubCode = 2,         // its sub-code (the bank for transfers)
+    kRecDynPower = 3,        // bank 0 starts here
+    kRecStaticThreshold = 4, // percent of ADCMAX
+    kRecThresholdMode = 5,   // 0 static line, else stored curve
+    kRecEvalMode = 6,
+    kRecLeftEdge = 7,
+    kRecRightEdge = 8,
+    kRecSetpoint = 9,
+    kRecTolUp = 10,
+    kRecTolLo = 11,
+    kRecPolarity = 12,
+    kRecAveraging = 13,
+    kRecHardwareMode = 14,
+    kRecTriggerMode = 15,
+    kRecAnalogMode = 16,
+    kRecModeSwitch = 17,     // last word of bank 0
+    kRecDynThreshold = 18,   // bank 1 starts here
+    kRecUnused = 29,         // in no bank
+    kRecSlopeLow = 30,
+    kRecSlopeHigh = 31,
+    kRecOffsetLow = 32,
+    kRecOffsetHigh = 33
+};
+static_assert(kRecOffsetHigh + 1 == kRecordWords, "the offset's high half is the last word");
+
 extern unsigned short parameter[kRecordWords];
 // Payload buffer of every exchange: request words 0..14, reply words 0..15.
 extern unsigned short pp[kPayloadWords];
