@@ -4,6 +4,7 @@
 #include "gui/panel_values.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "logo/logo.h"
 #include "platform/serial.h"
 #include "popup/calibration_state.h"
@@ -129,6 +130,7 @@ int CC_PANEL(int, int event, void*, int, int)
         stop_flag = 1;
         Delay(kCloseGrace);
         CloseCom(com);
+        AbandonLine(); // waits under this call end at once
         QuitUserInterface(0);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/ui.h"
 
 namespace {
@@ -12,15 +13,13 @@ namespace {
 constexpr double kBankPause = 0.1;
 constexpr unsigned short kRequestSync = 0x55;
 
-// Writes one bank to the sensor with the command already in parameter[1]; 1
-// when all 36 bytes went out.
+// Writes one bank to the sensor with the command already in the record; 1
+// when all 36 bytes went out. No reply is awaited.
 int sendBank(unsigned short bank)
 {
-    parameter[2] = bank;
+    parameter[kRecSubCode] = bank;
     CopyVarsToPP(bank);
-    FillTxBuf(parameter[1], bank, pp);
-    nBytesW = WriteFrame();
-    return nBytesW == kFrameBytes ? 1 : 0;
+    return SendRequest(nullptr, parameter[kRecCommand], bank, pp) == kFrameBytes ? 1 : 0;
 }
 
 // Save dialog, overwrite question, then the file itself.
@@ -68,7 +67,7 @@ int CC_BTNGet(int, int, int event, void*, int, int)
     if (target == DATFILE)
         ReadParaFromFile();
     else
-        parameter[1] = target == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
+        parameter[kRecCommand] = target == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
     PushGET((unsigned short)target, 0);
     Delay(kBankPause);
     PushGET((unsigned short)target, 1);
@@ -86,8 +85,8 @@ int CC_BTNSend(int, int, int event, void*, int, int)
         sendToFile();
         return 0;
     }
-    parameter[0] = kRequestSync;
-    parameter[1] = target == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
+    parameter[kRecSync] = kRequestSync;
+    parameter[kRecCommand] = target == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
     GetPanelValues();
     if (sendBank(0))
         ShowStatusText("Transmit ...");

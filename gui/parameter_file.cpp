@@ -75,8 +75,12 @@ int SendParaToFile()
             values[bank * kBankWords + i] = pp[i];
     }
     const std::string text = FormatParameterFile(values);
-    if (WriteWholeFile(file_name, text.data(), text.size()))
+    if (WriteWholeFile(file_name, text.data(), text.size())) {
+        // Its own outcome, never an earlier failure's text.
+        SetStatusText("Parameter file written!");
+        ShowStatus();
         return 1;
+    }
     SetStatusText("Parameter file not written!");
     ShowStatus();
     return 0;
@@ -100,4 +104,5 @@ void ReadParaFromFile()
             pp[i] = (unsigned short)(values[bank * kBankWords + i] & 0xFFFFu);
         CopyPPtoVars((unsigned short)bank);
     }
+    SetStatusText("Parameter file loaded!"); // shown when the pages are refreshed
 }

@@ -4,34 +4,20 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "link/com232.h"
-#include "platform/serial.h"
+#include "link/exchange.h"
 #include "platform/ui.h"
 
 void PushGET(unsigned short store, unsigned short bank)
 {
     if (store != DATFILE) {
-        parameter[1] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
+        parameter[kRecCommand] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         CopyVarsToPP(bank);
-        FlushInQ(com);
-        FlushOutQ(com);
-        FillTxBuf(parameter[1], bank, pp);
-        nBytesW = WriteFrame();
-        if (nBytesW == kFrameBytes)
+        Exchange read;
+        if (SendRequest(&read, parameter[kRecCommand], bank, pp) == kFrameBytes)
             ShowStatusText("Waiting for parameter-frame ...");
-        rx_flag = 0;
-        const double t0 = Timer();
-        for (;;) {
-            ProcessSystemEvents();
-            if (rx_flag == 1) {
-                GetRxBuf();
-                CopyPPtoVars(bank);
-                SetStatusText("Parameter-frame received! - Line Ok!");
-                break;
-            }
-            if (Timer() - t0 > TIMEOUT) {
-                SetStatusText("Timeout-RS-232...");
-                break;
-            }
+        if (WaitRxFull(&read)) {
+            CopyPPtoVars(bank);
+            SetStatusText("Parameter-frame received! - Line Ok!");
         }
     }
     ShowStatus();

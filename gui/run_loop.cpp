@@ -7,6 +7,7 @@
 #include "gui/panel_values.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -50,30 +51,28 @@ void PushRUN()
     SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
     SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
 
-    // A flag left from an earlier exchange (older firmware answers every
-    // request in the raw-frame layout) must not pass parameter words off as
-    // live values when this first request goes unanswered.
-    graph_flag = 0;
+    // The request of this loop on the line. Exchanges started by the
+    // operator inside the loop wait for its reply and leave it here, and a
+    // reply to another request never counts as this loop's.
+    Exchange raw;
     // The first request; a stop pressed while it waits is undone below, so
-    // only a press inside the loop ends it.
-    PushGETRAW();
+    // only a press inside the loop ends it. Unanswered, it stays on the line
+    // and a late reply still starts the rhythm.
+    int replied = PushGETRAW(&raw);
     double start = Timer();
     stop_flag = 0;
 
     for (;;) {
-        if (graph_flag == 1) {
-            showRawFrame();
-            graph_flag = 0;
-            flushQueues();
-        }
-        if (rx_flag == 1) {
+        if (replied) {
+            if (graph_flag == 1) {
+                showRawFrame();
+                graph_flag = 0;
+                flushQueues();
+            }
             // Any reply, raw frame or not, is answered with the next request.
-            flushQueues();
             CopyVarsToPP(0);
-            FillTxBuf(CMD_RAW_FRAME, 0, pp);
-            rx_flag = 0;
+            SendRequest(&raw, CMD_RAW_FRAME, 0, pp);
             start = Timer();
-            WriteFrame();
         }
         if (Timer() - start > TIMEOUT) {
             ShowStatusText("Timeout RS232-Line!");
@@ -83,8 +82,10 @@ void PushRUN()
         ProcessSystemEvents();
         if (stop_flag != 0)
             break;
+        replied = TakeReply(&raw); // graph_flag tells a raw frame
     }
 
+    EndExchange(&raw);
     rx_flag = 0;
     flushQueues();
     graph_flag = 0;

@@ -1,25 +1,12 @@
 // One-frame commands from the main panel. Both carry whatever pp holds; the
-// sensor only looks at the command word. Any complete frame is the answer.
+// sensor only looks at the command word. Any reply to the request is the
+// answer.
 #include "gui/teach_reset.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/parameter_exchange.h"
 #include "link/com232.h"
-#include "platform/serial.h"
+#include "link/exchange.h"
 #include "platform/ui.h"
-
-namespace {
-
-// Flushes both queues, clears rx_flag and writes the command with pp.
-void sendCommand(unsigned short command)
-{
-    FlushInQ(com);
-    FlushOutQ(com);
-    rx_flag = 0;
-    FillTxBuf(command, 0, pp);
-    nBytesW = WriteFrame();
-}
-
-} // namespace
 
 // Teach: on an answer, bank 0 (with the new setpoint) is read back from RAM;
 // without one the teach message stays and nothing is read.
@@ -27,18 +14,11 @@ int CC_ButtonTeach(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    sendCommand(CMD_TEACH);
+    Exchange teach;
+    SendRequest(&teach, CMD_TEACH, 0, pp);
     ShowStatusText("New setpoint value teached!");
-    const double t0 = Timer();
-    for (;;) {
-        if (rx_flag == 1) {
-            PushGET((unsigned short)RAM, 0);
-            break;
-        }
-        ProcessSystemEvents();
-        if (Timer() - t0 >= TIMEOUT)
-            break;
-    }
+    if (WaitReply(&teach, kAtTimeout))
+        PushGET((unsigned short)RAM, 0);
     return 0;
 }
 
@@ -48,18 +28,13 @@ int CC_ButtonReset(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    parameter[1] = CMD_RESET_MAXMIN;
-    parameter[2] = 0;
-    sendCommand(CMD_RESET_MAXMIN);
+    parameter[kRecCommand] = CMD_RESET_MAXMIN;
+    parameter[kRecSubCode] = 0;
+    Exchange reset;
+    SendRequest(&reset, CMD_RESET_MAXMIN, 0, pp);
     ShowStatusText("Reset Max/Min values...");
-    const double t0 = Timer();
-    while (rx_flag != 1) {
-        ProcessSystemEvents();
-        if (Timer() - t0 >= TIMEOUT)
-            break;
-    }
-    // An answer taken in the last round of events still counts.
-    SetStatusText(rx_flag == 1 ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
+    const int answered = WaitReply(&reset, kAtTimeout);
+    SetStatusText(answered ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
     ShowStatus();
     return 0;
 }

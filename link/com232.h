@@ -55,15 +55,16 @@ void PutWord(char* at, unsigned short word);
 unsigned short WordAt(const char* at);
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);
 int GetRxBuf();
-// Writes the 36-byte request of szWriteBuf to port com; returns the count.
-int WriteFrame();
 
 // ---- receive path -----------------------------------------------------------
 void RX_Receive_Function(int port, int events, void* callbackData);
 // Installs RX_Receive_Function with the link's arguments, or removes it.
 void InstallReceiveCallback();
 void RemoveReceiveCallback();
-int WaitRxFull();
+struct Exchange;
+// Waits for the reply of `ex`; 0 after strictly more than TIMEOUT, with
+// "Timeout-RS-232..." in szStatus.
+int WaitRxFull(Exchange* ex);
 
 // ---- port set-up and line check ---------------------------------------------
 void InitRS232(int port);
@@ -104,6 +105,9 @@ extern unsigned short tol, edcnt, mvstart, mvend, dynpow, anaMax, anaMin, in0, v
 extern int trk_flag;
 
 int PushGETRAW();
+// The same with the caller's exchange, which stays on the line after a
+// time-out, so that the caller can still take a late reply.
+int PushGETRAW(Exchange* raw);
 void CopyPPtoRAWVars();
 
 // ---- data blocks: 64 words of the video signal or the stored threshold -------

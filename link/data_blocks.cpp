@@ -6,10 +6,11 @@
 //   6-7 source (0 video, else stored curve) | 8-35 zero
 // Reply: exactly 128 bytes, no header: 64 words for positions offset..offset+63.
 //
-// The reply has no frame around it, so it is read by polling the input queue
-// with the receive callback removed (it would take the bytes as frames).
+// The reply has no frame around it, so it is read as a block read (see
+// exchange.h): the input queue is polled with the receive callback removed.
 #include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -37,39 +38,20 @@ const char* waitingText(int offset)
 
 // Fetches one block into adcbuf (source 0) or thdArrayEE (any other source).
 // 1 when exactly 128 bytes came; otherwise nothing is stored and the result
-// is 0. The caller removes the receive callback around its blocks.
+// is 0.
 int ReadData64(int offset, int source)
 {
-    parameter[1] = CMD_DATA_BLOCK;
-    FlushOutQ(com);
-    FlushInQ(com);
-
+    BeginBlockRead();
+    parameter[kRecCommand] = CMD_DATA_BLOCK;
     unsigned short payload[kBankWords] = {};
     payload[0] = (unsigned short)source;
     FillTxBuf(CMD_DATA_BLOCK, (unsigned short)offset, payload);
-    PutWord(szWriteBuf, parameter[0]); // this request takes its sync word from the record
-    WriteFrame();
+    PutWord(szWriteBuf, parameter[kRecSync]); // this request takes its sync word from the record
+    SendBlockRequest();
     ShowStatusText(waitingText(offset));
 
-    int waiting = 0;
-    const double start = Timer();
-    for (;;) {
-        ProcessSystemEvents();
-        waiting = GetInQLen(com);
-        if (waiting < 0)
-            waiting = 0; // the port is gone: nothing waits
-        if (Timer() - start > TIMEOUT) {
-            SetStatusText("Timeout-RS-232 while reading 64 data-words!");
-            break;
-        }
-        if (waiting >= kBlockBytes)
-            break;
-    }
-
-    // Whatever was counted is taken off the line, but never more than the
-    // receive buffer holds.
-    const int toRead = waiting < kLinkBufferBytes ? waiting : kLinkBufferBytes;
-    const int got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
+    int got = 0;
+    WaitBlock(kBlockBytes, "Timeout-RS-232 while reading 64 data-words!", &got);
 
     int result = 0;
     // Only a whole block in range is stored; the offsets in use are the four
@@ -82,6 +64,7 @@ int ReadData64(int offset, int source)
         result = 1;
     }
     ShowStatus();
+    EndBlockRead();
     return result;
 }
 
@@ -89,12 +72,12 @@ int ReadData64(int offset, int source)
 // fails; the blocks after it keep their earlier words. 1 when all four came.
 int ReadDataArray(int source)
 {
-    RemoveReceiveCallback();
+    BeginBlockRead();
     FlushInQ(com);
     FlushOutQ(com);
     int ok = 1;
     for (int block = 0; block < kBlocks && ok == 1; ++block)
         ok = ReadData64(block * kBlockWords, source);
-    InstallReceiveCallback();
+    EndBlockRead();
     return ok;
 }

@@ -7,7 +7,6 @@
 //                                                      of firmware below 300)
 //           15-word layout: 4-5 unused, 6-35 payload words 0..14
 #include "link/com232.h"
-#include "platform/serial.h"
 
 namespace {
 
@@ -57,9 +56,4 @@ int GetRxBuf()
     for (int i = 0; i < kBankWords; ++i)
         pp[i] = WordAt(szReadBuf + kPayloadOffset + 2 * i);
     return 0;
-}
-
-int WriteFrame()
-{
-    return ComWrt(com, szWriteBuf, kFrameBytes);
 }

@@ -11,6 +11,7 @@
 // low byte of each; other boards send 72 bytes of text.
 #include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -143,14 +144,11 @@ int VideoSampleSpacing(unsigned short virtPixel)
 // Asks the sensor what it is; 1 when a hardware reply came and was applied.
 int GetHARDWAREInfo()
 {
-    parameter[1] = CMD_HARDWARE;
-    parameter[2] = 0;
-    FillTxBuf(CMD_HARDWARE, 0, pp);
-    FlushOutQ(com);
-    FlushInQ(com);
-    rx_flag = 0;
-    nBytesW = WriteFrame();
-    if (!WaitRxFull())
+    parameter[kRecCommand] = CMD_HARDWARE;
+    parameter[kRecSubCode] = 0;
+    Exchange hardware;
+    SendRequest(&hardware, CMD_HARDWARE, 0, pp);
+    if (!WaitRxFull(&hardware))
         return 0;
 
     ccdtype = replyWord(4);
@@ -181,33 +179,16 @@ int GetHARDWAREInfo()
 // waiting when the wait ended (72 or more after a complete reply).
 int GetVERSIONInfo()
 {
-    RemoveReceiveCallback();
-    FlushInQ(com);
-    FlushOutQ(com);
-    parameter[1] = CMD_FIRMWARE;
-    parameter[2] = 0;
+    BeginBlockRead();
+    parameter[kRecCommand] = CMD_FIRMWARE;
+    parameter[kRecSubCode] = 0;
     FillTxBuf(CMD_FIRMWARE, 0, pp);
-    nBytesW = WriteFrame();
+    SendBlockRequest();
     ShowStatusText("Waiting for firmware info ...");
 
-    int n = 0;
-    const double start = Timer();
-    for (;;) {
-        ProcessSystemEvents();
-        n = GetInQLen(com);
-        if (n < 0)
-            n = 0; // the port is gone: nothing waits
-        if (Timer() - start > TIMEOUT) {
-            SetStatusText("Timeout - reading firmware info!");
-            break;
-        }
-        if (n >= kFirmwareBytes)
-            break;
-    }
-
+    int got = 0;
+    const int n = WaitBlock(kFirmwareBytes, "Timeout - reading firmware info!", &got);
     szVersion[0] = '\0';
-    const int toRead = n < kLinkBufferBytes ? n : kLinkBufferBytes;
-    const int got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
     if (got == kFirmwareBytes) {
         // Room for all 72 characters and the end of the text.
         char text[kFirmwareBytes + 1];
@@ -225,10 +206,10 @@ int GetVERSIONInfo()
         SetStatusText(text);
     }
 
-    InstallReceiveCallback();
     FlushInQ(com);
     FlushOutQ(com);
     rx_flag = 0;
     ShowStatus();
+    EndBlockRead(); // presses held during the read run now
     return n;
 }

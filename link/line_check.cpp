@@ -1,6 +1,7 @@
 // The line check (shown as the echo check): command 5 with bank 0, and a
 // reply that must begin with the reply sync word 00 AA.
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -11,16 +12,13 @@ constexpr unsigned short kReplySync = 0x00AA;
 int CheckComLine(int port)
 {
     int result = 0;
-    parameter[1] = CMD_ECHO;
-    parameter[2] = 0;
+    parameter[kRecCommand] = CMD_ECHO;
+    parameter[kRecSubCode] = 0;
     CopyVarsToPP(0);
-    FillTxBuf(CMD_ECHO, 0, pp);
-    FlushOutQ(port);
-    FlushInQ(port);
-    rx_flag = 0;
-    nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
-    WaitRxFull();
-    if (rx_flag == 1) {
+    Exchange echo;
+    SendRequest(&echo, CMD_ECHO, 0, pp, port);
+    if (WaitRxFull(&echo)) {
+        // Only the sync word counts, whatever command word follows it.
         pp[0] = WordAt(szReadBuf);
         if (pp[0] == kReplySync) {
             SetStatusText("Echo Check - Line Ok!");

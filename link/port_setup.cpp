@@ -2,6 +2,7 @@
 // switch to another port from the main panel.
 #include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "gui/parameter_exchange.h"
 #include "platform/serial.h"
 
@@ -79,6 +80,7 @@ int CC_DropDCom(int panel, int control, int event, void*, int, int)
         return 0;
     stop_flag = 1;
     CloseCom(com);
+    AbandonLine(); // nothing sent on the old port will be answered
     GetCtrlVal(panel, control, &com);
     ShowStatusText("Init COM-Port ...");
     InitRS232(com);

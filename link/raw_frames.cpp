@@ -8,7 +8,7 @@
 //   12 anaMin 13 in0    14 videoMax 15 trk_flag
 #include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
-#include "platform/serial.h"
+#include "link/exchange.h"
 #include "platform/ui.h"
 
 namespace {
@@ -33,36 +33,29 @@ enum RawWord {
 };
 static_assert(kTracking + 1 == kPayloadWords, "a raw frame fills all 16 reply words");
 
-constexpr int kSetpointWord = 9; // the setpoint in the parameter record
-
 } // namespace
 
 // Sends one raw-frame request with whatever pp holds and waits for any reply.
 // 1 when a reply came within TIMEOUT; the caller looks at graph_flag to know
 // whether it was a raw frame. Used by the run loop's first request and the
-// video loop.
+// video loop. A stop pressed during the wait does not shorten it.
 int PushGETRAW()
 {
-    FlushInQ(com);
-    FlushOutQ(com);
-    parameter[1] = CMD_RAW_FRAME;
-    parameter[2] = 0;
-    FillTxBuf(CMD_RAW_FRAME, 0, pp);
-    nBytesW = WriteFrame();
-    if (nBytesW == kFrameBytes)
+    Exchange raw;
+    return PushGETRAW(&raw);
+}
+
+int PushGETRAW(Exchange* raw)
+{
+    parameter[kRecCommand] = CMD_RAW_FRAME;
+    parameter[kRecSubCode] = 0;
+    if (SendRequest(raw, CMD_RAW_FRAME, 0, pp) == kFrameBytes)
         ShowStatusText("Line Ok!");
-    rx_flag = 0;
-    const double start = Timer();
-    for (;;) {
-        if (rx_flag == 1)
-            return 1;
-        ProcessSystemEvents();
-        if (Timer() - start > TIMEOUT) {
-            ShowStatusText("Timeout RS232-Line!");
-            stop_flag = 1;
-            return 0;
-        }
-    }
+    if (WaitReply(raw, kAfterTimeout))
+        return 1;
+    ShowStatusText("Timeout RS232-Line!");
+    stop_flag = 1;
+    return 0;
 }
 
 // Spreads the 16 words of a raw frame in pp over the live-state variables.
@@ -72,7 +65,7 @@ void CopyPPtoRAWVars()
     Redge = pp[kRightEdge];
     Mvalue = pp[kMeasured];
     umValue = (unsigned int)pp[kMicrometresLow] + 65536u * (unsigned int)pp[kMicrometresHigh];
-    parameter[kSetpointWord] = pp[kSetpoint];
+    parameter[kRecSetpoint] = pp[kSetpoint];
     tol = pp[kTolerance];
     edcnt = pp[kEdgeCount];
     mvstart = pp[kBarStart];

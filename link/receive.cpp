@@ -1,28 +1,20 @@
 // The receive path: every 36-byte reply enters through RX_Receive_Function,
-// which the port layer calls during event processing; WaitRxFull waits for it.
+// which the port layer calls during event processing, and goes to the
+// exchange that is waiting for it.
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
-namespace {
-constexpr int kReceiveNotification = 0x8000;
-}
-
-// Receive callback: takes one reply, decodes it and drops whatever follows.
-void RX_Receive_Function(int port, int events, void* callbackData)
+// Receive callback: takes one reply, hands it on and drops whatever follows.
+void RX_Receive_Function(int, int events, void*)
 {
-    (void)port;
-    (void)callbackData;
-    if (!(events & kReceiveNotification))
+    if (!(events & kComBytesReceived))
         return;
     const int n = ComRd(com, szReadBuf, kFrameBytes);
-    if (n < kFrameBytes) {
-        // The port went away between the notification and the read: no reply.
-        FlushInQ(com);
-        return;
-    }
-    graph_flag = GetRxBuf();
-    rx_flag = 1;
+    if (n == kFrameBytes)
+        DeliverReply();
+    // Fewer bytes: the port went away between the notification and the read.
     FlushInQ(com);
 }
 
@@ -36,20 +28,12 @@ void RemoveReceiveCallback()
     InstallComCallback(com, 0, kFrameBytes, syncChar, nullptr, nullptr);
 }
 
-// The reply wait: 1 when a reply came, 0 after strictly more than TIMEOUT.
-int WaitRxFull()
+// The reply wait of the plain exchanges: 1 when the reply came, 0 after
+// strictly more than TIMEOUT, with "Timeout-RS-232..." in szStatus.
+int WaitRxFull(Exchange* ex)
 {
-    int result = 1;
-    const double start = Timer();
-    for (;;) {
-        ProcessSystemEvents();
-        if (Timer() - start > TIMEOUT) {
-            SetStatusText("Timeout-RS-232...");
-            result = 0;
-            break;
-        }
-        if (rx_flag != 0)
-            break;
-    }
-    return result;
+    if (WaitReply(ex, kAfterTimeout))
+        return 1;
+    SetStatusText("Timeout-RS-232...");
+    return 0;
 }

@@ -29,6 +29,13 @@ namespace {
 
 std::vector<CallbackBinding> g_callbacks;
 
+// Control events kept while held (HoldCtrlEvents).
+struct HeldEvent {
+    int panel, control, event, data1, data2;
+};
+int g_holds = 0;
+std::vector<HeldEvent> g_held;
+
 const CallbackBinding* findCallback(const QString& name)
 {
     for (const CallbackBinding& b : g_callbacks)
@@ -179,6 +186,23 @@ void bindControl(int panel, int control, QWidget* w)
 
 } // namespace
 
+void HoldCtrlEvents(int hold)
+{
+    if (hold) {
+        ++g_holds;
+        return;
+    }
+    if (g_holds == 0 || --g_holds > 0)
+        return;
+    // Each runs as it would have; one that holds again keeps the rest for
+    // its own release.
+    while (g_holds == 0 && !g_held.empty()) {
+        const HeldEvent e = g_held.front();
+        g_held.erase(g_held.begin());
+        raiseCtrlEvent(e.panel, e.control, e.event, e.data1, e.data2);
+    }
+}
+
 void RegisterCallbacks(const CallbackBinding* table, std::size_t count)
 {
     g_callbacks.assign(table, table + count);
@@ -211,6 +235,10 @@ void bindPanelEvents(int panel)
 
 void raiseCtrlEvent(int panel, int control, int event, int data1, int data2)
 {
+    if (g_holds > 0 && event != EVENT_LEFT_CLICK) {
+        g_held.push_back({panel, control, event, data1, data2});
+        return;
+    }
     QWidget* w = controlWidget(panel, control);
     if (!w)
         return;

@@ -43,11 +43,12 @@ int ComWrt(int port, const char* buffer, int count);
 int ComRd(int port, char* buffer, int count);
 int GetInQLen(int port);
 
-enum { LWRS_RXFLAG = 0x0001, LWRS_TXEMPTY = 0x0004, LWRS_RECEIVE = 0x8000 };
+// In a receive callback's event mask: at least the notify count of bytes waits.
+constexpr int kComBytesReceived = 0x8000;
 using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
 // eventMask 0 removes the callback. Otherwise the callback runs on the
 // user-interface thread, during event processing, once at least notifyCount
-// bytes wait (LWRS_RECEIVE in its mask).
+// bytes wait (kComBytesReceived in its mask).
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData);
 

@@ -77,8 +77,8 @@ void notifyIfDue(int port)
     PortSlot* slot = findSlot(port);
     if (!slot || !slot->callback || !slot->port || !slot->port->isOpen())
         return;
-    if ((slot->eventMask & LWRS_RECEIVE) && slot->port->bytesAvailable() >= slot->notifyCount)
-        slot->callback(port, LWRS_RECEIVE, slot->callbackData);
+    if ((slot->eventMask & kComBytesReceived) && slot->port->bytesAvailable() >= slot->notifyCount)
+        slot->callback(port, kComBytesReceived, slot->callbackData);
 }
 
 // True when the device behind the port has gone away (hang-up, removed).

@@ -253,3 +253,8 @@ int IsCtrlShown(int panel, int control);
 // ProcessSystemEvents). For tests and benchmarks that act on a running loop.
 // 0, or -1 without a run-time or function.
 int CallAfter(double seconds, void (*fn)(void*), void* data);
+
+// While held (the calls nest), control events other than the left click are
+// kept and run in order when the last hold ends; left clicks and panel
+// events (close) still run at once.
+void HoldCtrlEvents(int hold);

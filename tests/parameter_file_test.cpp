@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace karvo::test;
@@ -160,7 +161,7 @@ TEST_F(ParameterFileTest, SavesTheStartUpRecordAsThirtyLines)
     EXPECT_EQ(script.lastFilter, "*.cfg");
     EXPECT_EQ(script.lastDirectory, proj_dir);
     EXPECT_EQ(script.confirmCalls, 0); // a new name needs no question
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Transmit..."});
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Transmit...", "Parameter file written!"}));
 
     const std::string text = readText(path("KRVOpara.dat"));
     ASSERT_EQ(text.size(), 30u * 12u);
@@ -345,7 +346,7 @@ TEST_F(ParameterFileTest, ConfirmedOverwriteReplacesTheFile)
     EXPECT_EQ(text.size(), 360u); // replaced, not written over the old bytes
     unsigned int values[kParameterFileNumbers];
     EXPECT_TRUE(ParseParameterFile(text, values));
-    EXPECT_EQ(StatusText(), "Transmit...");
+    EXPECT_EQ(StatusText(), "Parameter file written!");
 }
 
 TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
@@ -377,4 +378,36 @@ TEST_F(ParameterFileTest, FailedWriteToAMissingFolderIsReported)
     save(path("no-such-folder/KRVOpara.dat"));
     EXPECT_EQ(script.confirmCalls, 0);
     EXPECT_EQ(StatusText(), kNotWritten);
+}
+
+// Each file action shows its own outcome: after a failure, a good load or
+// save never shows the failure's text again.
+TEST_F(ParameterFileTest, AGoodActionAfterAFailedOneShowsItsOwnOutcome)
+{
+    writeText(path("good.dat"), numbers(30));
+    writeText(path("bad.dat"), "no numbers here\n");
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        std::function<void()> succeed;
+        const char* failText;
+        const char* goodText;
+    } cases[] = {
+        {"failed load, good load", [&] { load(path("bad.dat")); }, [&] { load(path("good.dat")); },
+         kUnreadable, "Parameter file loaded!"},
+        {"failed save, good load", [&] { save(path("missing/x.dat")); },
+         [&] { load(path("good.dat")); }, kNotWritten, "Parameter file loaded!"},
+        {"failed save, good save", [&] { save(path("missing/x.dat")); },
+         [&] { save(path("new.dat")); }, kNotWritten, "Parameter file written!"},
+        {"failed load, good save", [&] { load(path("bad.dat")); }, [&] { save(path("new2.dat")); },
+         kUnreadable, "Parameter file written!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fail();
+        EXPECT_EQ(StatusText(), c.failText);
+        c.succeed();
+        EXPECT_EQ(StatusText(), c.goodText);
+    }
+    EXPECT_EQ(parameter[kRecDynPower], 1); // the good file's first number
 }

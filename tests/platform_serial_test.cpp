@@ -20,7 +20,7 @@ void countingCallback(int port, int events, void*)
 {
     ++g_calls;
     g_waitingAtCall = GetInQLen(port);
-    EXPECT_TRUE(events & LWRS_RECEIVE);
+    EXPECT_TRUE(events & kComBytesReceived);
 }
 
 class SerialPort : public ::testing::Test {

@@ -1,0 +1,84 @@
+// Exchanges with the sensor: one path for every request, one request on the
+// line at a time, and every reply handed to the exchange that asked for it.
+//
+// Operator actions run nested inside the waits (the wait processes events),
+// so a second exchange can start while one waits. It first lets the reply of
+// the request on the line arrive (or its time-out pass) and keeps that reply
+// for its owner; then it sends its own. When the outer exchange resumes it
+// finds its reply waiting. A block read (data blocks, firmware text) holds
+// back every control event except the mouse-down ones (Stop and its kind) and
+// the close, and runs them when the block read has ended.
+#pragma once
+
+#include "link/com232.h"
+
+// One request and the reply it is waiting for. Lives in the caller's frame;
+// leaving the frame takes it off the line, so a late reply is dropped.
+struct Exchange {
+    Exchange() = default;
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    unsigned short command = 0; // command word of the request
+    int state = 0;              // kExchangeIdle, kExchangePending, ...
+    double sentAt = 0;          // Timer() when the request went out
+    char reply[kFrameBytes] = {};
+};
+
+enum ExchangeState {
+    kExchangeIdle = 0,     // nothing sent, or its outcome taken
+    kExchangePending = 1,  // on the line, waiting for its reply
+    kExchangeAnswered = 2, // the reply is kept in `reply`
+    kExchangeNoReply = 3   // its time-out passed, or the port was closed
+};
+
+// Where a wait gives up: the Parts give some waits "strictly more than
+// TIMEOUT" and others "at least TIMEOUT".
+enum ReplyBoundary { kAfterTimeout, kAtTimeout };
+
+// Sends a 36-byte request on `port` (com by default): waits out the request
+// on the line, flushes both queues, clears rx_flag, builds the request from
+// the command, sub-code and payload (copied first, since the wait may change
+// pp) and writes it. With `ex` the request awaits a reply; without, none is
+// awaited (bank writes). Returns the count written, also kept in nBytesW.
+int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
+                const unsigned short* payload, int port = -1);
+
+// Waits for the reply of `ex`, processing events: 1 when it came (decoded
+// into pp, graph_flag set, rx_flag 1), 0 when the time-out passed first or
+// the line was closed. Sets no status text. After a time-out the request
+// stays on the line until the exchange ends, so a loop can still take a late
+// reply.
+int WaitReply(Exchange* ex, ReplyBoundary boundary);
+
+// For loops that poll: 1 when the reply of `ex` has come, decoded as by
+// WaitReply; 0 while it is outstanding or when there is none.
+int TakeReply(Exchange* ex);
+
+// Takes `ex` off the line: a reply that still comes is dropped.
+void EndExchange(Exchange* ex);
+
+// The port was closed (port change, window close): nothing that was sent
+// will be answered, so every wait ends at once.
+void AbandonLine();
+
+// The receive callback's half: a 36-byte reply read into szReadBuf goes to
+// the exchange on the line, unless it plainly answers another request.
+void DeliverReply();
+
+// ---- block reads ------------------------------------------------------------
+// The firmware text and the data blocks come as raw bytes with no frame, read
+// by polling the input queue. BeginBlockRead waits out the request on the
+// line, holds control events and removes the receive callback (it would take
+// the bytes as frames); EndBlockRead installs it again and runs the held
+// events. They nest.
+void BeginBlockRead();
+void EndBlockRead();
+// Writes the request already built in szWriteBuf (36 bytes) on com.
+int SendBlockRequest();
+// Waits until `bytes` bytes are waiting or strictly more than TIMEOUT passed
+// (then `timeoutText` goes into szStatus), and reads the bytes counted at the
+// last check, at most what szReadBuf holds. Returns the count that was
+// waiting; *got is the count read.
+int WaitBlock(int bytes, const char* timeoutText, int* got);
