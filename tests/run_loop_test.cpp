@@ -47,16 +47,6 @@ protected:
         config.live.noise = false;
     }
 
-    // Runs `action` about `seconds` from now, inside the loop's event
-    // processing.
-    void At(double seconds, std::function<void()> action)
-    {
-        actions_.push_back(std::move(action));
-        CallAfter(
-            seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); },
-            &actions_.back());
-    }
-
     // Presses Run; returns once the loop has ended, with the seconds it ran.
     double PressRun()
     {
@@ -70,9 +60,6 @@ protected:
 
     double runStart = 0;
     double runEnd = 0;
-
-private:
-    std::list<std::function<void()>> actions_;
 };
 
 // Two sensors: port 1 and port 2.

@@ -135,6 +135,13 @@ void ProgramTest::Start()
     ASSERT_EQ(startResult, 0);
 }
 
+void ProgramTest::At(double seconds, std::function<void()> action)
+{
+    actions_.push_back(std::move(action));
+    CallAfter(
+        seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); }, &actions_.back());
+}
+
 void ProgramTest::TearDown()
 {
     UsePopupScript(nullptr);
@@ -163,6 +170,25 @@ std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor)
         out.push_back(w);
     }
     return out;
+}
+
+std::string OverlappingRequests(const sim::SimSensor& sensor)
+{
+    const std::vector<sim::WireRecord> requests = sensor.requests();
+    const std::vector<sim::WireRecord> replies = sensor.replies();
+    std::size_t next = 0; // first reply not yet matched
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        // The replies the sensor wrote for this request come before the next request.
+        const double nextRequest = i + 1 < requests.size() ? requests[i + 1].time : 1e300;
+        while (next < replies.size() && replies[next].time < requests[i].time)
+            ++next;
+        if (next < replies.size() && replies[next].command == requests[i].command &&
+            replies[next].time > nextRequest)
+            return "request " + std::to_string(i + 1) + " (command " +
+                   std::to_string(requests[i + 1].command) + ") went out before the answer to command " +
+                   std::to_string(requests[i].command);
+    }
+    return {};
 }
 
 } // namespace karvo::test

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +52,17 @@ protected:
     // Start the program now (SetUp does it unless startInSetUp is false).
     void Start();
 
+    // Runs `action` about `seconds` from now, inside whatever wait or loop
+    // processes events then (an operator's press in the middle of a wait).
+    void At(double seconds, std::function<void()> action);
+
     sim::SimConfig config;
     bool startInSetUp = true;
     std::unique_ptr<sim::SimSensor> sensor;
     int startResult = 0;
+
+private:
+    std::list<std::function<void()>> actions_;
 };
 
 // Answers of the pop-ups for tests.
@@ -79,5 +88,10 @@ struct WireRequest {
     double time = 0;
 };
 std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor);
+
+// Empty when the line carried one request at a time: every request that the
+// sensor answered had its answer on the line before the next request came.
+// Otherwise it names the first request sent too early.
+std::string OverlappingRequests(const sim::SimSensor& sensor);
 
 } // namespace karvo::test
