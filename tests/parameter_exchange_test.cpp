@@ -4,6 +4,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "platform/serial.h"
 #include "platform/ui.h"
 
 #include <array>
@@ -176,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
 {
     sensor->disappear();
-    Pump(0.2);
+    // The loss is seen at the next event processing; a busy machine may need longer.
+    for (double waited = 0; ComIsOpen(com) && waited < 3.0; waited += 0.05)
+        Pump(0.05);
+    ASSERT_FALSE(ComIsOpen(com));
     const StatusLog log;
     press(PANEL_BTNSEND);
     EXPECT_EQ(log.texts(), std::vector<std::string>{"Transmit..."});
