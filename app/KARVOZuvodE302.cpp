@@ -1,5 +1,8 @@
 // Start-up, the controls that depend on the connected sensor, and shutdown.
 #include "app/KARVOZuvodE302.h"
+#include "app/connection.h"
+#include "gui/port_list.h"
+#include "gui/status_display.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
 #include "gui/strip_chart.h"
@@ -40,6 +43,7 @@ void copyText(char* to, std::size_t size, const char* text)
 // the panel's defaults and the first drawing of the bar graph.
 void InitVars()
 {
+    SetStatusDisplay(ShowOnStatusLine);
     com = 1;
     target = RAM;
     rx_flag = 0;

@@ -1,5 +1,6 @@
 #include "app/KARVOZuvodE302.h"
 #include "app/callback_tables.h"
+#include "app/connection.h"
 #include "link/com232.h"
 
 #include <vector>

@@ -42,6 +42,8 @@ extern int syncChar;  // event character of the receive callback (the C library 
 extern unsigned short softversion;        // sensor firmware version; < 300: 16-word replies
 
 // ---- status line ------------------------------------------------------------
+// Where the status texts are shown (the main panel's status line).
+void SetStatusDisplay(void (*display)(const char* text));
 // Copies text into szStatus (cut to fit) without showing it.
 void SetStatusText(const char* text);
 // Shows szStatus in PANEL_STATUS.
@@ -67,14 +69,12 @@ struct Exchange;
 int WaitRxFull(Exchange* ex);
 
 // ---- port set-up and line check ---------------------------------------------
-void InitRS232(int port);
+// Opens port `port` for the sensor with the receive callback installed; 1
+// when it is open, else 0 with the failure's text shown.
+int OpenComPort(int port);
 int CheckComLine(int port);
-int CC_DropDCom(int panel, int control, int event, void* callbackData, int eventData1,
-                int eventData2);
 // The status text of an OpenComConfig failure.
 const char* ComErrorText(int code);
-// Fills PANEL_DROPDCOM with the port table.
-void FillPortRing();
 
 // ---- hardware description (set by the hardware information) -----------------
 constexpr int kVideoPoints = 256;
@@ -84,6 +84,7 @@ extern unsigned short ccdmaxpixel;  // maximum pixel value
 extern unsigned short ccdresolution;
 extern unsigned short pcbtype;      // board type; 0: firmware text as 36 words
 extern unsigned short ccdvirtpixel; // line length in the unit of all positions
+extern unsigned short ccdvirtpixelReceived; // the length as the sensor reported it
 extern unsigned short ccdsubpixel;
 extern unsigned short ccdpixE;      // last usable pixel (type 103)
 extern unsigned short adcmax;       // video full scale the sensor reports
@@ -92,6 +93,8 @@ extern unsigned short ADCMAX;       // full scale of a video value: 256 or 1024
 extern double xArray[kVideoPoints]; // x position of each video sample
 extern char szVersion[kStatusBytes];
 
+// Asks the sensor what it is and takes the values of its reply; 1 when a
+// hardware reply came (ApplySensorType then shows what it means).
 int GetHARDWAREInfo();
 int GetVERSIONInfo();
 // Spacing of the video samples for a line length; 0 when the length is not

@@ -8,7 +8,6 @@
 //
 // The reply has no frame around it, so it is read as a block read (see
 // exchange.h): the input queue is polled with the receive callback removed.
-#include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/serial.h"

@@ -1,7 +1,8 @@
 // Identification of the connected sensor: the hardware information (command
-// 10) sets the pixel geometry, the video x positions, the edge limits, the
-// video full scale, the mode-switch labels and the description lines; the
-// firmware information (command 7) is a 72-byte text for the status line.
+// 10) gives the sensor type, the pixel geometry, the firmware version and the
+// video x positions (what the program shows for a type is ApplySensorType's
+// business); the firmware information (command 7) is a 72-byte text for the
+// status line.
 //
 // Hardware reply (36 bytes, words high byte first):
 //   2-3 command (10)   4-5 ccdtype      6-7 ccdmaxpixel  8-9 ccdresolution
@@ -9,7 +10,6 @@
 //   20-21 softversion  24-25 adcmax
 // Firmware reply: 72 bytes; board type 0 sends 36 words, one character in the
 // low byte of each; other boards send 72 bytes of text.
-#include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/serial.h"
@@ -35,100 +35,6 @@ constexpr SpacingRow kSpacing[] = {
 unsigned short replyWord(int byteOffset)
 {
     return WordAt(szReadBuf + byteOffset);
-}
-
-void describe(const char* l0, const char* l1, const char* l2, const char* l3)
-{
-    const char* lines[4] = {l0, l1, l2, l3};
-    for (int i = 0; i < 4; ++i)
-        ReplaceTextBoxLine(pCalib, CALIB_HWINFO, i, lines[i]);
-}
-
-void switchLabels(const char* on, const char* off)
-{
-    SetCtrlAttribute(pPara2, PARA2_MODESWITCH, ATTR_ON_TEXT, on);
-    SetCtrlAttribute(pPara2, PARA2_MODESWITCH, ATTR_OFF_TEXT, off);
-}
-
-void edgeLimits(unsigned short first, unsigned short last)
-{
-    pixB = first;
-    pixE = last;
-}
-
-void adcFullScaleFromSensor()
-{
-    ADCMAX = adcmax == 256 ? 256 : 1024;
-}
-
-void stripChartToMaxPixel()
-{
-    SetAxisScalingMode(pHandle, PANEL_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdmaxpixel);
-}
-
-// The settings that depend on the sensor type.
-void applyTypeSettings()
-{
-    const char* gainOn = "HI-CCD-GAIN";
-    const char* gainOff = "LO-CCD-GAIN";
-    const char* adcOn = "ADC-CONVERSION";
-    const char* digOff = "DIG-COMPARATION";
-    switch (ccdtype) {
-    case 1:
-        if (ccdresolution == 20)
-            describe("CCD-Sensor: 1024 pixel;", "4096 subpixel", "8.0mm working range;",
-                     "+/- 2\xC2\xB5m resolution");
-        else
-            describe("CCD-Sensor: 1024 pixel;", "2048 subpixel;", "8.0mm working range;",
-                     "+/- 4\xC2\xB5m resolution");
-        switchLabels(gainOn, gainOff);
-        edgeLimits(1, ccdvirtpixel);
-        adcFullScaleFromSensor();
-        break;
-    case 2:
-        if (ccdresolution == 350)
-            describe("CCD-Sensor: 1024 pixel;", "2048 subpixel;", "opt.-lense, 35mm working range",
-                     "+/- 17.5\xC2\xB5m resolution");
-        else if (ccdresolution == 250)
-            describe("CCD-Sensor: 1024 pixel; 25\xC2\xB5m pixel-pitch;", "2048 subpixel;",
-                     "25.6mm working range", "+/- 12.5\xC2\xB5m resolution");
-        else
-            break;
-        switchLabels(gainOn, gainOff);
-        edgeLimits(1, ccdvirtpixel);
-        adcFullScaleFromSensor();
-        break;
-    case 3:
-        switchLabels(gainOn, gainOff);
-        edgeLimits(1, 1024);
-        stripChartToMaxPixel();
-        break;
-    case 4:
-        edgeLimits(1, 512);
-        stripChartToMaxPixel();
-        break;
-    case 101:
-        switchLabels(adcOn, digOff);
-        edgeLimits(1, 256);
-        break;
-    case 102:
-        if (softversion == 220)
-            switchLabels("ADC-CNV", digOff);
-        edgeLimits(1, 768);
-        break;
-    case 103:
-        switchLabels(adcOn, digOff);
-        edgeLimits(1, ccdpixE);
-        break;
-    case 104:
-        switchLabels(adcOn, digOff);
-        edgeLimits(1, 1536);
-        break;
-    default:
-        switchLabels(adcOn, digOff);
-        edgeLimits(1, 1024);
-        break;
-    }
 }
 
 } // namespace
@@ -163,7 +69,7 @@ int GetHARDWAREInfo()
     if (replyWord(2) != kReplyHardware)
         return 0;
 
-    SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
+    ccdvirtpixelReceived = ccdvirtpixel;
     int spacing = VideoSampleSpacing(ccdvirtpixel);
     if (spacing == 0) {
         spacing = 4;
@@ -171,7 +77,6 @@ int GetHARDWAREInfo()
     }
     for (int i = 0; i < kVideoPoints; ++i)
         xArray[i] = double(spacing * i);
-    applyTypeSettings();
     return 1;
 }
 

@@ -19,6 +19,7 @@ unsigned short ccdmaxpixel = 0;
 unsigned short ccdresolution = 0;
 unsigned short pcbtype = 0;
 unsigned short ccdvirtpixel = 0;
+unsigned short ccdvirtpixelReceived = 0;
 unsigned short ccdsubpixel = 0;
 unsigned short ccdpixE = 0;
 unsigned short adcmax = 0;

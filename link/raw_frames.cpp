@@ -6,7 +6,6 @@
 //   0 Ledge   1 Redge   2 Mvalue   3/4 umValue (low, high)   5 setpoint
 //   6 tol     7 edcnt   8 mvstart  9 mvend     10 dynpow     11 anaMax
 //   12 anaMin 13 in0    14 videoMax 15 trk_flag
-#include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/ui.h"

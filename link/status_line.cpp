@@ -1,10 +1,20 @@
-// The status line: szStatus and PANEL_STATUS.
-#include "app/KARVOZuvodE302.h"
+// The status text: szStatus, and the status line that shows it. The link
+// leaves its outcome here; where it is shown is the user interface's
+// business (SetStatusDisplay).
 #include "link/com232.h"
 
 #include <cstring>
 
 char szStatus[kStatusBytes];
+
+namespace {
+void (*g_display)(const char* text) = nullptr;
+}
+
+void SetStatusDisplay(void (*display)(const char* text))
+{
+    g_display = display;
+}
 
 void SetStatusText(const char* text)
 {
@@ -14,10 +24,11 @@ void SetStatusText(const char* text)
 
 void ShowStatus()
 {
-    SetCtrlVal(pHandle, PANEL_STATUS, szStatus);
+    ShowStatusText(szStatus);
 }
 
 void ShowStatusText(const char* text)
 {
-    SetCtrlVal(pHandle, PANEL_STATUS, text);
+    if (g_display)
+        g_display(text);
 }

@@ -1,5 +1,6 @@
 // Start-up, the line check, a port change and closing, with the simulated
 // sensor on a pseudo-terminal and the real panels.
+#include "gui/port_list.h"
 #include "platform/serial.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"

@@ -1,0 +1,8 @@
+#include "gui/status_display.h"
+#include "app/KARVOZuvodE302.h"
+#include "platform/ui.h"
+
+void ShowOnStatusLine(const char* text)
+{
+    SetCtrlVal(pHandle, PANEL_STATUS, text);
+}
