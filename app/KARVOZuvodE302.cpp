@@ -1,6 +1,7 @@
 // Start-up, the controls that depend on the connected sensor, and shutdown.
 #include "app/KARVOZuvodE302.h"
 #include "app/connection.h"
+#include "app/reconnect.h"
 #include "gui/port_list.h"
 #include "gui/status_display.h"
 #include "gui/calibration_scale.h"
@@ -133,6 +134,7 @@ int CC_PANEL(int, int event, void*, int, int)
     if (event == EVENT_CLOSE) {
         stop_flag = 1;
         Delay(kCloseGrace);
+        StopComWatch();
         CloseCom(com);
         AbandonLine(); // waits under this call end at once
         QuitUserInterface(0);
@@ -161,6 +163,7 @@ int StartUp(int argc, char** argv)
 
     InitVars();
     FillPortRing();
+    WatchForLostPort();
     InitRS232(com);
     InitGUI();
 
@@ -174,6 +177,8 @@ int StartUp(int argc, char** argv)
 
 void ShutDown()
 {
+    StopComWatch();
+    SetComLostHandler(nullptr);
     CloseCom(com); // a second close; its result does not matter
     DiscardPanel(pPara1);
     DiscardPanel(pPara2);

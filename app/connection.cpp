@@ -49,6 +49,7 @@ int CC_DropDCom(int panel, int control, int event, void*, int, int)
     if (event != EVENT_COMMIT)
         return 0;
     stop_flag = 1;
+    StopComWatch(); // the operator chose: no reconnect to a lost port
     CloseCom(com);
     AbandonLine(); // nothing sent on the old port will be answered
     GetCtrlVal(panel, control, &com);

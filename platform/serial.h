@@ -54,3 +54,23 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 
 // True while the port is open (a vanished device closes it).
 bool ComIsOpen(int port);
+
+// ---- a device that vanished and comes back ---------------------------------
+// What identifies the device behind a port that was opened: its path and,
+// for a USB adapter, its serial number (empty otherwise).
+struct ComDevice {
+    std::string path;
+    std::string serialNumber;
+};
+// The device of the last successful open of `port`; empty paths when none.
+ComDevice ComDeviceOf(int port);
+// Called once, during event processing, when the device of an open port has
+// vanished and the port was closed because of it.
+void SetComLostHandler(void (*lost)(int port));
+// Looks about once a second (a timer, no busy waiting) whether `device` is
+// there again: at its path, or, when it has a serial number, wherever an
+// adapter with that number appears. Each look calls tick with the port-table
+// number the device has now, or 0 while it is missing; the watch ends when
+// tick returns 1 or StopComWatch is called. A new watch replaces the old.
+void WatchComReturn(const ComDevice& device, int (*tick)(int portNumber));
+void StopComWatch();

@@ -35,6 +35,15 @@ struct PortSlot {
     double timeout = 1.5;
 };
 
+// What each port last opened, kept after the port is closed.
+std::map<int, ComDevice>& openedDevices()
+{
+    static std::map<int, ComDevice> d;
+    return d;
+}
+
+void (*g_lostHandler)(int port) = nullptr;
+
 std::map<int, PortSlot>& portSlots()
 {
     static std::map<int, PortSlot> s;
@@ -197,11 +206,17 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
             return;
         qCDebug(karvoLink).noquote() << "port" << port << "lost:" << int(error) << raw->errorString();
         QPointer<QSerialPort> guard(raw);
-        QTimer::singleShot(0, raw, [guard] {
-            if (guard && guard->isOpen())
+        QTimer::singleShot(0, raw, [guard, port] {
+            if (guard && guard->isOpen()) {
                 guard->close();
+                if (g_lostHandler)
+                    g_lostHandler(port);
+            }
         });
     });
+    ComDevice& opened = openedDevices()[port];
+    opened.path = device.toStdString();
+    opened.serialNumber = QSerialPortInfo(*raw).serialNumber().toStdString();
     PortSlot& slot = portSlots()[port];
     slot.port = std::move(serial);
     slot.callback = nullptr;
@@ -334,4 +349,15 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 bool ComIsOpen(int port)
 {
     return openPort(port) != nullptr;
+}
+
+ComDevice ComDeviceOf(int port)
+{
+    auto it = openedDevices().find(port);
+    return it == openedDevices().end() ? ComDevice{} : it->second;
+}
+
+void SetComLostHandler(void (*lost)(int port))
+{
+    g_lostHandler = lost;
 }

@@ -64,11 +64,25 @@ struct SimSensor::Impl {
     model.setLive(c.live);
     wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-    path = pty.slavePath();
+    linkPath = c.linkPath;
+    openLine();
   }
 
   ~Impl() {
+    if (!linkPath.empty()) ::unlink(linkPath.c_str());
     if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  // A new pseudo-terminal; with a link path the link names it.
+  void openLine() {
+    pty = std::make_unique<PseudoTerminal>();
+    path = pty->slavePath();
+    if (!linkPath.empty()) {
+      ::unlink(linkPath.c_str());
+      if (::symlink(pty->slavePath().c_str(), linkPath.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "symlink " + linkPath);
+      path = linkPath;
+    }
   }
 
   void wake() const {
@@ -92,7 +106,8 @@ struct SimSensor::Impl {
   mutable std::mutex m;
   mutable std::condition_variable changed;
   SensorModel model;
-  PseudoTerminal pty;
+  std::unique_ptr<PseudoTerminal> pty;
+  std::string linkPath;
   std::string path;
   int wakeFd = -1;
   int baud;
@@ -125,7 +140,7 @@ void SimSensor::Impl::run() {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
     nfds_t n = 1;
     if (!gone) {
-      fds[1] = {pty.masterFd(), static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
+      fds[1] = {pty->masterFd(), static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
       n = 2;
     }
     timespec ts = toTimespec(until - now);
@@ -174,7 +189,7 @@ bool SimSensor::Impl::noiseActive() const {
 void SimSensor::Impl::readLine(double now) {
   std::uint8_t buf[512];
   for (;;) {
-    const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+    const ssize_t n = ::read(pty->masterFd(), buf, sizeof buf);
     if (n <= 0) break;
     for (const frames::Frame& f : assembler.feed(buf, static_cast<std::size_t>(n))) {
       serveRequest(f, now);
@@ -294,7 +309,7 @@ void SimSensor::Impl::maybeNoise(double now) {
 
 void SimSensor::Impl::writeOut() {
   while (!out.empty()) {
-    const ssize_t n = ::write(pty.masterFd(), out.data(), out.size());
+    const ssize_t n = ::write(pty->masterFd(), out.data(), out.size());
     if (n <= 0) break;
     out.erase(out.begin(), out.begin() + n);
   }
@@ -304,7 +319,8 @@ void SimSensor::Impl::writeOut() {
 }
 
 void SimSensor::Impl::closeLine() {
-  pty.close();
+  pty->close();
+  if (!linkPath.empty()) ::unlink(linkPath.c_str());
   gone = true;
   queue.clear();
   out.clear();
@@ -427,6 +443,19 @@ void SimSensor::disappear() {
   impl_->disappearRequested = true;
   impl_->wake();
   impl_->changed.wait(lock, [this] { return impl_->gone || impl_->stopping; });
+}
+
+void SimSensor::reappear() {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  if (!impl_->gone) return;
+  impl_->openLine();
+  impl_->assembler = frames::RequestAssembler();
+  impl_->faults.erase(std::remove_if(impl_->faults.begin(), impl_->faults.end(),
+                                     [](const auto& a) { return a.fault.kind == Fault::Kind::Disappear; }),
+                      impl_->faults.end());
+  impl_->disappearRequested = false;
+  impl_->gone = false;
+  impl_->wake();
 }
 
 bool SimSensor::disappeared() const {

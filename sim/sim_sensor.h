@@ -44,6 +44,10 @@ struct SimConfig {
   std::uint32_t seed = 1;           // noise and garbage bytes
   unsigned motionPeriodScans = 600; // scans for one back-and-forth of the object
   LiveOverride live;
+  // When set, a symbolic link at this path names the line and devicePath()
+  // returns it: it goes away with disappear() and names the new line after
+  // reappear(), as a device node does when an adapter is pulled and plugged.
+  std::string linkPath;
 };
 
 // A disturbance of the line. Faults that act on replies apply to requests the
@@ -133,6 +137,10 @@ class SimSensor {
   // at once, as if the USB adapter was pulled. Returns when it is done.
   void disappear();
   bool disappeared() const;
+  // Plugs the adapter in again: a new line, named by the link path when one
+  // was configured (otherwise devicePath() names the new line). The sensor
+  // keeps its banks and state, as it stays powered.
+  void reappear();
 
   std::vector<WireRecord> requests() const;
   std::vector<WireRecord> replies() const;

@@ -1,0 +1,8 @@
+// Reconnecting after the sensor's port vanished (a pulled USB adapter).
+#pragma once
+
+// Installs the handler that starts watching when the port in use vanishes.
+void WatchForLostPort();
+
+// The status text while the port in use is gone.
+extern const char* const kPortLostText;
