@@ -75,6 +75,8 @@ void InitRS232(int port)
 
 int CC_DropDCom(int panel, int control, int event, void*, int, int)
 {
+    if (event == EVENT_LEFT_CLICK)
+        FillPortRing(); // the list opens: show the ports as they are now
     if (event != EVENT_COMMIT)
         return 0;
     stop_flag = 1;
