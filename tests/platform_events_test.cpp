@@ -120,6 +120,11 @@ struct CheckableCase {
     int* panel;
 };
 
+void PrintTo(const CheckableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CheckableControls : public PlatformEvents, public ::testing::WithParamInterface<CheckableCase> {};
 
 TEST_P(CheckableControls, AToggleActionRaisesTheEventsOfAKeyboardChange)

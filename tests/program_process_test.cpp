@@ -82,6 +82,11 @@ struct StartUpSignalCase {
     int signal;
 };
 
+void PrintTo(const StartUpSignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProgramSignalAtStartUp : public ::testing::TestWithParam<StartUpSignalCase> {};
 
 TEST_P(ProgramSignalAtStartUp, ClosesCleanly)
