@@ -159,6 +159,9 @@ int StartUp(int argc, char** argv)
         return -1;
     if ((pCalib = LoadPanel(pHandle, kPanelFile, CALIB)) < 0)
         return -1;
+    // From here on Ctrl+C and SIGTERM close the program cleanly, also while
+    // it still connects.
+    RouteTerminationSignalsToClose(pHandle);
     GetProjectDir(proj_dir, sizeof proj_dir);
 
     InitVars();
@@ -171,7 +174,6 @@ int StartUp(int argc, char** argv)
     DisplayPanel(pPara1);
     SetActivePanel(pHandle);
     SetActiveCtrl(pHandle, PANEL_STARTFOCUS);
-    RouteTerminationSignalsToClose(pHandle);
     return 0;
 }
 

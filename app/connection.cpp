@@ -2,6 +2,7 @@
 #include "app/connection.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/parameter_exchange.h"
+#include "gui/port_list.h"
 #include "gui/sensor_type.h"
 #include "link/com232.h"
 #include "link/exchange.h"
@@ -46,6 +47,8 @@ void InitRS232(int port)
 
 int CC_DropDCom(int panel, int control, int event, void*, int, int)
 {
+    if (event == EVENT_LEFT_CLICK)
+        FillPortRing(); // the list opens: show the ports as they are now
     if (event != EVENT_COMMIT)
         return 0;
     stop_flag = 1;

@@ -42,6 +42,8 @@ void showPage(int page)
 }
 
 // A page button: the other two go off on the press, the page shows on commit.
+// The button of the page shown stays lit, also when it was pressed while lit,
+// so that the lit button always names the page on show.
 int pageButton(int event, int page, int own)
 {
     if (event == EVENT_LEFT_CLICK) {
@@ -49,6 +51,7 @@ int pageButton(int event, int page, int own)
             if (button != own)
                 SetCtrlVal(pHandle, button, 0);
     } else if (event == EVENT_COMMIT) {
+        SetCtrlVal(pHandle, own, 1);
         showPage(page);
     }
     return 0;

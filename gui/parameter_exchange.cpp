@@ -28,7 +28,10 @@ void sendToFile()
     const int chosen =
         FileSelectPopup(proj_dir, "KRVOpara.dat", "*.cfg", "KARVO-Series Parameter File",
                         VAL_OK_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
-    if (chosen == VAL_EXISTING_FILE_SELECTED) {
+    if (chosen == VAL_PATH_TOO_LONG) {
+        SetStatusText(kPathTooLongNotWritten);
+        ShowStatus();
+    } else if (chosen == VAL_EXISTING_FILE_SELECTED) {
         // The old file stays until the new one is complete (SendParaToFile).
         if (ConfirmPopup("ATTENTION!", "Output-File already exists! - Overwrite ?"))
             SendParaToFile();

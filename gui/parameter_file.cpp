@@ -90,6 +90,10 @@ void ReadParaFromFile()
 {
     const int chosen = FileSelectPopup(proj_dir, "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
                                        VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    if (chosen == VAL_PATH_TOO_LONG) {
+        SetStatusText(kPathTooLongNotLoaded);
+        return; // the caller shows szStatus when it refreshes the pages
+    }
     if (chosen != VAL_EXISTING_FILE_SELECTED)
         return; // cancelled, or a name of no file: nothing to load
 

@@ -8,8 +8,13 @@
 constexpr int kParameterFileNumbers = 30;
 constexpr int kFileNameBytes = 260;
 
-// Path chosen in the last save or load dialog.
+// Path chosen in the last save or load dialog (UTF-8). A chosen path that
+// does not fit is refused, never cut: a cut path names another file.
 extern char file_name[kFileNameBytes];
+
+// Status texts of a chosen path that does not fit file_name.
+constexpr const char* kPathTooLongNotWritten = "File path too long - parameter file not written!";
+constexpr const char* kPathTooLongNotLoaded = "File path too long - nothing loaded!";
 
 // Takes the panel into the record and writes both banks to file_name; the
 // old file is replaced only by a complete new one. Returns 1 when written;

@@ -18,6 +18,11 @@
 
 using namespace karvo::platform;
 
+namespace {
+// The value a control holds beyond what it can show.
+constexpr const char* kHeldValue = "karvoHeldValue";
+} // namespace
+
 namespace karvo::platform {
 
 // Value of ring item `index` (item data, or the index itself).
@@ -35,6 +40,17 @@ void updateSwitchText(QAbstractButton* button)
         button->setText(text.toString());
 }
 
+void releaseHeldValueOnChange(QWidget* control)
+{
+    auto release = [control] { control->setProperty(kHeldValue, QVariant()); };
+    if (auto* spin = qobject_cast<QSpinBox*>(control))
+        QObject::connect(spin, &QSpinBox::valueChanged, control, release);
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+        QObject::connect(slider, &QAbstractSlider::valueChanged, control, release);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::toggled, control, release);
+}
+
 } // namespace karvo::platform
 
 namespace {
@@ -42,6 +58,13 @@ namespace {
 bool isStatusLine(const QWidget* w)
 {
     return w->property("statusLine").toBool();
+}
+
+// Keeps `wanted` when the control shows something else (`shown`), so that
+// reading the control gives the record's value back unchanged.
+void holdUnlessShown(QWidget* w, double wanted, double shown)
+{
+    w->setProperty(kHeldValue, wanted == shown ? QVariant() : QVariant(wanted));
 }
 
 int setNumber(int panel, int control, double value, bool integral)
@@ -52,6 +75,7 @@ int setNumber(int panel, int control, double value, bool integral)
     const QSignalBlocker block(w);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(int(value));
+        holdUnlessShown(w, std::trunc(value), spin->value());
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
         dspin->setValue(value);
     } else if (auto* ring = qobject_cast<QComboBox*>(w)) {
@@ -72,8 +96,11 @@ int setNumber(int panel, int control, double value, bool integral)
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setChecked(value != 0.0);
         updateSwitchText(button);
+        if (button->isCheckable())
+            holdUnlessShown(w, std::trunc(value), button->isChecked() ? 1 : 0);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
         slider->setValue(int(value));
+        holdUnlessShown(w, std::trunc(value), slider->value());
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setText(integral ? QString::number((long long)value) : QString::number(value));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -89,6 +116,10 @@ int getNumber(int panel, int control, double* value)
     QWidget* w = controlWidget(panel, control);
     if (!w || !value)
         return -1;
+    if (const QVariant held = w->property(kHeldValue); held.isValid()) {
+        *value = held.toDouble();
+        return 0;
+    }
     if (auto* spin = qobject_cast<QSpinBox*>(w))
         *value = spin->value();
     else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))

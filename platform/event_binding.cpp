@@ -3,6 +3,7 @@
 // value changed, left click, right click, close). Values set from code raise
 // nothing: the setters block the widgets' signals.
 #include "platform/qt_registry.h"
+#include "platform/ui_loader.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -26,6 +27,10 @@ void updateSwitchText(QAbstractButton* button);
 }
 
 namespace {
+
+// A button between its press and its release (the press raised the left
+// click already).
+constexpr const char* kButtonDown = "karvoButtonDown";
 
 std::vector<CallbackBinding> g_callbacks;
 
@@ -139,10 +144,21 @@ void bindControl(int panel, int control, QWidget* w)
 
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         // pressed comes from the mouse, the keyboard and assistive tools alike.
-        QObject::connect(button, &QAbstractButton::pressed, button, [raise] { raise(EVENT_LEFT_CLICK); });
+        QObject::connect(button, &QAbstractButton::pressed, button, [button, raise] {
+            button->setProperty(kButtonDown, true);
+            raise(EVENT_LEFT_CLICK);
+        });
         if (button->isCheckable()) {
-            QObject::connect(button, &QAbstractButton::clicked, button, [button, commit] {
-                updateSwitchText(button);
+            // toggled comes with every change but the program's own (its
+            // setters block signals): a click, a key, and an assistive tool's
+            // toggle action, which comes without a press. Each raises what a
+            // keyboard change raises, so the control and the program agree.
+            QObject::connect(button, &QAbstractButton::released, button,
+                             [button] { button->setProperty(kButtonDown, false); });
+            QObject::connect(button, &QAbstractButton::toggled, button, [button, raise, commit](bool) {
+                if (!button->property(kButtonDown).toBool())
+                    raise(EVENT_LEFT_CLICK);
+                button->setProperty(kButtonDown, false);
                 commit();
             });
         } else {
@@ -220,6 +236,11 @@ void bindPanelEvents(int panel)
         QWidget* w = it.value().data();
         if (auto* ring = qobject_cast<QComboBox*>(w))
             takeRingItemValues(ring);
+        // Before any callback hears of an operator's change: a held value
+        // gives way to it, and a switch shows the text of its new state.
+        releaseHeldValueOnChange(w);
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            QObject::connect(button, &QAbstractButton::toggled, button, [button] { updateSwitchText(button); });
         if (!w->property("callback").isValid())
             continue;
         bindControl(panel, it.key(), w);
@@ -231,6 +252,14 @@ void bindPanelEvents(int panel)
     }
     panelW->setProperty("karvoPanel", panel);
     panelW->installEventFilter(mapper());
+}
+
+void ringListOpening(QComboBox* ring)
+{
+    const QVariant panel = ring->property("karvoPanel");
+    const QVariant control = ring->property("karvoControl");
+    if (panel.isValid() && control.isValid())
+        raiseCtrlEvent(panel.toInt(), control.toInt(), EVENT_LEFT_CLICK);
 }
 
 void raiseCtrlEvent(int panel, int control, int event, int data1, int data2)

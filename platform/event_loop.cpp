@@ -25,6 +25,7 @@ namespace {
 
 QEventLoop* g_loop = nullptr;
 bool g_quitRequested = false;
+bool g_closing = false;
 int g_quitCode = 0;
 
 // Wakes a wait that found nothing to do after about a millisecond, so that
@@ -55,8 +56,10 @@ int ringIndexOf(QComboBox* ring, int value)
 
 int RunUserInterface()
 {
+    deliverHeldClose();
     if (g_quitRequested) {
         g_quitRequested = false;
+        g_closing = false;
         return g_quitCode;
     }
     QEventLoop loop;
@@ -64,18 +67,38 @@ int RunUserInterface()
     const int code = loop.exec();
     g_loop = nullptr;
     g_quitRequested = false;
+    g_closing = false;
     return code;
 }
 
 int QuitUserInterface(int returnCode)
 {
     g_quitCode = returnCode;
+    g_closing = true;
     if (g_loop)
         g_loop->exit(returnCode);
     else
         g_quitRequested = true;
+    // A pop-up that is open now would otherwise keep the program until
+    // someone answers it, and its action would go on after the close.
+    declineOpenPopups();
     return 0;
 }
+
+namespace karvo::platform {
+
+bool closingRequested()
+{
+    return g_closing;
+}
+
+void resetQuitRequest()
+{
+    g_quitRequested = false;
+    g_closing = false;
+}
+
+} // namespace karvo::platform
 
 int ProcessSystemEvents()
 {

@@ -1,25 +1,19 @@
 // Parameter-file input and output over QSaveFile and QFile.
 #include "platform/files.h"
+#include "platform/qt_registry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
-namespace {
-
-QString localPath(const char* path)
-{
-    return QString::fromLocal8Bit(path);
-}
-
-} // namespace
+using karvo::platform::pathFromProgram;
 
 int WriteWholeFile(const char* path, const char* data, std::size_t size)
 {
     if (!path || !*path || (!data && size > 0))
         return 0;
-    QSaveFile file(localPath(path));
+    QSaveFile file(pathFromProgram(path));
     if (!file.open(QIODevice::WriteOnly))
         return 0;
     qint64 done = 0;
@@ -44,7 +38,7 @@ int ReadWholeFile(const char* path, std::size_t maxBytes, std::string* bytes)
     bytes->clear();
     if (!path || !*path)
         return 0;
-    const QFileInfo info(localPath(path));
+    const QFileInfo info(pathFromProgram(path));
     // Regular files only: a folder has nothing to read, and a pipe or a
     // device could keep the program waiting for ever.
     if (!info.isFile())

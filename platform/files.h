@@ -1,7 +1,7 @@
 // File operations the logic needs for the parameter file: a whole-file write
 // that replaces the old file in one step, and a bounded read of a file's bytes.
-// Implemented over Qt inside platform/; paths are in the local 8-bit encoding,
-// as the file dialog returns them.
+// Implemented over Qt inside platform/; paths are UTF-8, as the file dialog
+// returns them.
 #pragma once
 
 #include <cstddef>

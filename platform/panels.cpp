@@ -1,4 +1,4 @@
-// Panels: the application object, loading panels from the panel file,
+// Panels: loading panels from the panel file,
 // showing and discarding them, and the control registry the other
 // operations look controls up in.
 #include "platform/qt_registry.h"
@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,9 +37,14 @@ QWidget* takePanelOut(QWidget* root, int resourceNumber)
 
 } // namespace
 
+QString pathFromProgram(const char* path)
+{
+    return path ? QString::fromUtf8(path) : QString();
+}
+
 QString fileBesideProgram(const char* file)
 {
-    const QString name = QString::fromLocal8Bit(file);
+    const QString name = pathFromProgram(file);
     if (QFileInfo(name).isAbsolute())
         return name;
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
@@ -49,8 +55,27 @@ void copyOut(const QString& text, char* out, std::size_t size)
     if (!out || size == 0)
         return;
     const QByteArray bytes = text.toUtf8();
-    std::strncpy(out, bytes.constData(), size - 1);
-    out[size - 1] = '\0';
+    std::size_t n = std::min(std::size_t(bytes.size()), size - 1);
+    // Never end inside a character: step back over its continuation bytes.
+    if (n < std::size_t(bytes.size()))
+        while (n > 0 && (static_cast<unsigned char>(bytes[qsizetype(n)]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(out, bytes.constData(), n);
+    out[n] = '\0';
+}
+
+bool copyPathOut(const QString& path, char* out, std::size_t size)
+{
+    if (!out || size == 0)
+        return false;
+    const QByteArray bytes = path.toUtf8();
+    if (std::size_t(bytes.size()) >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, bytes.constData(), std::size_t(bytes.size()));
+    out[bytes.size()] = '\0';
+    return true;
 }
 
 PanelRecord* panelRecord(int panel)
@@ -102,18 +127,6 @@ using namespace karvo::platform;
 void RegisterControls(const ControlInfo* list, std::size_t count)
 {
     g_controls.assign(list, list + count);
-}
-
-int InitRunTime(int argc, char** argv)
-{
-    if (QCoreApplication::instance())
-        return 0;
-    static int s_argc;
-    s_argc = argc;
-    // Lives until the process ends: destroying it among the other program-wide
-    // objects at exit would tear down widgets in an undefined order.
-    new QApplication(s_argc, argv);
-    return QCoreApplication::instance() ? 0 : -1;
 }
 
 int LoadPanel(int parent, const char* file, int resourceNumber)
@@ -216,8 +229,11 @@ int GetProjectDir(char* dir, std::size_t size)
 {
     if (!dir || size == 0)
         return -1;
-    copyOut(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()), dir, size);
-    return 0;
+    // A folder that does not fit is left empty rather than cut: the file
+    // dialogs then start in the working folder instead of a wrong one.
+    return copyPathOut(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()), dir, size)
+               ? 0
+               : -1;
 }
 
 void* PanelWidget(int panel)
@@ -233,7 +249,7 @@ int SavePanelImage(int panel, const char* file)
         return -1;
     drawPendingGraphs();
     QCoreApplication::processEvents();
-    return w->grab().save(QString::fromLocal8Bit(file), "PNG") ? 0 : -1;
+    return w->grab().save(pathFromProgram(file), "PNG") ? 0 : -1;
 }
 
 const char* ControlClassName(int panel, int control)

@@ -32,16 +32,39 @@ int addRuntimeControl(int panel, QWidget* widget);
 // Panel-relative geometry of a control (controls may sit inside group boxes).
 QRect controlRectOnPanel(int panel, QWidget* w);
 
+// Paths and texts inside the program are UTF-8; Qt turns them into the
+// system's form where they leave the program (file names, devices).
+QString pathFromProgram(const char* path);
 // A file named by the program: relative names lie beside the program.
 QString fileBesideProgram(const char* file);
-// Copies text into a caller's buffer of `size` bytes, cut to fit, ended.
+// Copies text into a caller's buffer of `size` bytes, cut to fit at a
+// character boundary, ended.
 void copyOut(const QString& text, char* out, std::size_t size);
+// Copies a path into a caller's buffer of `size` bytes. A path is never cut:
+// when it does not fit, `out` is left empty and the result is false.
+bool copyPathOut(const QString& path, char* out, std::size_t size);
+
+// A value a control cannot show (a slider beyond its ends, a switch given
+// 2) is held by the control and read back as it was set, until the operator
+// changes the control; this connects that change.
+void releaseHeldValueOnChange(QWidget* control);
 
 // Raises `event` for a control to its callback, if it has one.
 void raiseCtrlEvent(int panel, int control, int event, int data1 = 0, int data2 = 0);
 void raisePanelEvent(int panel, int event);
 // Binds the callbacks named in a freshly loaded panel.
 void bindPanelEvents(int panel);
+
+// A termination signal that came while the program was still starting is
+// turned into the main panel's close now (the event loop calls this first).
+void deliverHeldClose();
+// Whether QuitUserInterface was called and the event loop has not ended yet:
+// the program is closing.
+bool closingRequested();
+// A new user-interface session (InitRunTime) starts without a quit request.
+void resetQuitRequest();
+// Closes every open pop-up as declined (the program is closing).
+void declineOpenPopups();
 
 // Graph bookkeeping lives with the graph operations.
 void forgetGraphsOf(QWidget* panelWidget);

@@ -23,10 +23,31 @@ enum {
 
 struct PortEntry {
     int number;              // 1-based
-    std::string device;      // /dev/ttyUSB0, COM3, ...
-    std::string description; // what the system says about it, may be empty
+    std::string device;      // /dev/ttyUSB0, COM3, ... (UTF-8)
+    std::string description; // what the system says about it, may be empty;
+                             // kPortNotConnected for a device that has gone
 };
+constexpr const char* kPortNotConnected = "not connected";
+
+// The port table, read again on every call: the devices of KARVO_PORTS by
+// position, COM1.. on Windows, or the system's serial devices numbered by
+// NumberPorts.
 std::vector<PortEntry> ComPortTable();
+
+// A serial device the system lists now.
+struct SystemPort {
+    std::string device;
+    std::string description;
+    bool usbAdapter;
+};
+// Numbers the system's devices so that a number, once given, names the same
+// device for the whole run: the devices of `numbered` keep their numbers (a
+// device that has gone stays, as kPortNotConnected, so that its number is not
+// given to another); devices seen for the first time get the next numbers,
+// USB adapters first, each group in the order of the device names. The first
+// call, with nothing numbered, therefore lists USB adapters first.
+std::vector<PortEntry> NumberPorts(const std::vector<PortEntry>& numbered,
+                                   const std::vector<SystemPort>& present);
 
 // deviceName empty: the device of the port table.
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,

@@ -5,6 +5,7 @@
 // closes the port; every later operation then reports the port not open.
 #include "platform/graph_widget.h"
 #include "platform/logging.h"
+#include "platform/qt_registry.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -94,7 +95,9 @@ void notifyIfDue(int port)
 bool lineHungUp(QSerialPort* serial)
 {
 #ifdef Q_OS_WIN
-    return !QFileInfo::exists(serial->portName());
+    // A COM name is no file name; the device is gone when the system no
+    // longer lists it (a read error alone leaves the port open).
+    return QSerialPortInfo(*serial).isNull();
 #else
     pollfd p{int(serial->handle()), POLLIN, 0};
     if (::poll(&p, 1, 0) < 0)
@@ -129,28 +132,41 @@ int openErrorCode(QSerialPort::SerialPortError error)
 std::vector<PortEntry> ComPortTable()
 {
     std::vector<PortEntry> table;
-    const QByteArray fromEnv = qgetenv("KARVO_PORTS");
+    const QString fromEnv = qEnvironmentVariable("KARVO_PORTS");
     if (!fromEnv.isEmpty()) {
-        const QStringList devices = QString::fromLocal8Bit(fromEnv).split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);
+        const QStringList devices = fromEnv.split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);
         for (const QString& device : devices)
             table.push_back({int(table.size()) + 1, device.toStdString(), std::string()});
         return table;
     }
 #ifdef Q_OS_WIN
-    for (int n = 1; n <= 16; ++n)
-        table.push_back({n, QStringLiteral("COM%1").arg(n).toStdString(), std::string()});
+    // Port n is COMn: COM1 to COM16 always, higher ones while present, each
+    // with what the system says about it.
+    std::map<int, std::string> described;
+    int highest = 16;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString name = info.portName();
+        bool ok = false;
+        const int n = name.startsWith(QLatin1String("COM")) ? name.mid(3).toInt(&ok) : 0;
+        if (ok && n > 0) {
+            described[n] = info.description().toStdString();
+            highest = std::max(highest, n);
+        }
+    }
+    for (int n = 1; n <= highest; ++n)
+        if (n <= 16 || described.count(n))
+            table.push_back({n, QStringLiteral("COM%1").arg(n).toStdString(), described[n]});
     return table;
 #else
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        if (isUsbAdapter(a) != isUsbAdapter(b))
-            return isUsbAdapter(a);
-        return a.portName() < b.portName();
-    });
-    for (const QSerialPortInfo& info : ports)
-        table.push_back({int(table.size()) + 1, info.systemLocation().toStdString(),
-                         info.description().toStdString()});
-    return table;
+    // The numbers given so far: a number keeps naming its device while
+    // adapters are plugged in and pulled.
+    static std::vector<PortEntry> numbered;
+    std::vector<SystemPort> present;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        present.push_back({info.systemLocation().toStdString(), info.description().toStdString(),
+                           isUsbAdapter(info)});
+    numbered = NumberPorts(numbered, present);
+    return numbered;
 #endif
 }
 
@@ -158,7 +174,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
                   int stopBits, int inputQueueSize, int outputQueueSize)
 {
     (void)outputQueueSize;
-    QString device = deviceName ? QString::fromLocal8Bit(deviceName) : QString();
+    QString device = pathFromProgram(deviceName);
     if (device.isEmpty()) {
         const std::vector<PortEntry> table = ComPortTable();
         if (table.empty())

@@ -1,18 +1,63 @@
-// SIGINT and SIGTERM end the program as closing its main window does: the
-// signal handler only writes a byte into a pipe, and the event loop turns it
-// into the panel's close event.
+// SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows) end the program as
+// closing its main window does. The signal itself only leaves a note for the
+// user-interface thread; event processing turns it into the panel's close
+// event. A close that comes while the program is still starting (the
+// connection waits process events before any window is shown) is held until
+// the event loop runs, so that start-up ends as usual and the program then
+// closes normally, with exit code 0.
 #include "platform/qt_registry.h"
 
+#include <QtGlobal>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
+#ifdef Q_OS_WIN
+#include <QMetaObject>
+#include <windows.h>
+#else
+#include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 using namespace karvo::platform;
 
 namespace {
+
+int g_panel = 0;
+bool g_heldClose = false;
+
+// On the user-interface thread: a termination signal arrived. Until the
+// main window is shown the program is still starting: the close waits.
+void onTermination()
+{
+    QWidget* panel = panelWidget(g_panel);
+    if (panel && !panel->isVisible()) {
+        g_heldClose = true;
+        return;
+    }
+    SimulatePanelClose(g_panel);
+}
+
+#ifdef Q_OS_WIN
+
+BOOL WINAPI onConsoleEvent(DWORD type)
+{
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
+        return FALSE;
+    // Runs on a thread of the system's own: post the close to the
+    // user-interface thread.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { onTermination(); }, Qt::QueuedConnection);
+    return TRUE;
+}
+
+int installSignalRoute()
+{
+    return SetConsoleCtrlHandler(onConsoleEvent, TRUE) ? 0 : -1;
+}
+
+#else
 
 int g_pipe[2] = {-1, -1};
 
@@ -22,9 +67,7 @@ void onSignal(int)
     [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 
-} // namespace
-
-int RouteTerminationSignalsToClose(int panel)
+int installSignalRoute()
 {
     if (g_pipe[0] < 0) {
         if (::pipe(g_pipe) != 0)
@@ -32,18 +75,46 @@ int RouteTerminationSignalsToClose(int panel)
         ::fcntl(g_pipe[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(g_pipe[1], F_SETFD, FD_CLOEXEC);
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
+        auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+            char buffer[16];
+            [[maybe_unused]] ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+            onTermination();
+        });
     }
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [panel] {
-        char buffer[16];
-        [[maybe_unused]] ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
-        SimulatePanelClose(panel);
-    });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    // A SIGINT ignored by whoever started the program (a script's background
+    // job) stays ignored, as shells expect.
+    struct sigaction inherited = {};
+    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     return 0;
 }
+
+#endif
+
+} // namespace
+
+int RouteTerminationSignalsToClose(int panel)
+{
+    if (!QCoreApplication::instance())
+        return -1;
+    g_panel = panel;
+    return installSignalRoute();
+}
+
+namespace karvo::platform {
+
+void deliverHeldClose()
+{
+    if (!g_heldClose)
+        return;
+    g_heldClose = false;
+    SimulatePanelClose(g_panel);
+}
+
+} // namespace karvo::platform

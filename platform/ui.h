@@ -76,10 +76,13 @@ int HidePanel(int panel);
 int DiscardPanel(int panel);
 int SetActivePanel(int panel);
 int SetActiveCtrl(int panel, int control);
-// Program directory, without a trailing separator. Returns 0.
+// Program directory (UTF-8), without a trailing separator. Returns 0, or -1
+// with `dir` empty when it does not fit.
 int GetProjectDir(char* dir, std::size_t size);
 
-// SIGINT and SIGTERM raise the close event of `panel`, as closing it does.
+// SIGINT and SIGTERM raise the close event of `panel`, as closing it does;
+// until `panel` is shown (the program still starts) the close waits for the
+// event loop. A SIGINT the program was started with ignored stays ignored.
 int RouteTerminationSignalsToClose(int panel);
 
 int RunUserInterface();
@@ -210,13 +213,19 @@ int GetStripChartTrace(int panel, int control, int trace, int* count, double* ne
 int ConfirmPopup(const char* title, const char* message);
 enum { VAL_SELECT_BUTTON = 0, VAL_OK_BUTTON = 1, VAL_SAVE_BUTTON = 2, VAL_LOAD_BUTTON = 3 };
 enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
-// Returns one of the VAL_..._SELECTED values; the path goes to `path`.
+// The chosen path (UTF-8) does not fit `pathSize` bytes; `path` is left empty.
+enum { VAL_PATH_TOO_LONG = -1 };
+// Returns one of the VAL_..._SELECTED values, or VAL_PATH_TOO_LONG; the path
+// goes to `path` in UTF-8. While the program is closing, and when a close
+// comes while a pop-up is open, the answers are "no" and no file.
 int FileSelectPopup(const char* defaultDirectory, const char* defaultName, const char* filter,
                     const char* title, int buttonLabel, int restrictDirectory,
                     int restrictExtension, int allowCancel, int allowMakeDirectory,
                     char* path, std::size_t pathSize);
 
-// Test seam: when set, the pop-ups ask these instead of opening a dialog.
+// Test seam: when set, the pop-ups ask these instead of opening a dialog (a
+// member left null keeps the real dialog). fileSelect returns non-zero with a
+// path, 0 for a cancel.
 struct PopupAnswers {
     int (*confirm)(const char* title, const char* message);
     int (*fileSelect)(const char* defaultDirectory, const char* defaultName,

@@ -11,10 +11,18 @@ QWidget* PanelLoader::createWidget(const QString& className, QWidget* parent,
         w = createGraphWidget(parent);
     else if (className == QLatin1String("QDoubleSpinBox"))
         w = new TrimmedDoubleSpinBox(parent);
+    else if (className == QLatin1String("QComboBox"))
+        w = new ListRing(parent);
     else
         return QUiLoader::createWidget(className, parent, name);
     w->setObjectName(name);
     return w;
+}
+
+void ListRing::showPopup()
+{
+    ringListOpening(this);
+    QComboBox::showPopup();
 }
 
 QString TrimmedDoubleSpinBox::textFromValue(double value) const

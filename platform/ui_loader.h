@@ -1,7 +1,9 @@
-// Loader of the panel file: a QUiLoader that also builds the graph widgets and
-// floating-point fields that draw without trailing zeros.
+// Loader of the panel file: a QUiLoader that also builds the graph widgets,
+// floating-point fields that draw without trailing zeros and rings that say
+// when their list opens.
 #pragma once
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QUiLoader>
 
@@ -21,5 +23,18 @@ public:
     using QDoubleSpinBox::QDoubleSpinBox;
     QString textFromValue(double value) const override;
 };
+
+// A ring that raises its left click when its list is about to open, by the
+// mouse, the keyboard or an assistive tool, so that a list that follows the
+// system (the serial ports) can be filled again first.
+class ListRing : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+};
+
+// Raises the left click of the ring `ring`, if it is a control with a
+// callback (event_binding.cpp).
+void ringListOpening(QComboBox* ring);
 
 } // namespace karvo::platform

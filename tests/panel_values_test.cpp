@@ -7,6 +7,8 @@
 #include "gui/panel_values.h"
 #include "platform/ui.h"
 
+#include <cstring>
+
 using namespace karvo::test;
 
 namespace {
@@ -215,5 +217,23 @@ TEST_F(PanelValuesTest, ShowingAndTakingBackKeepsTheStoredSlopeOfEverySensorType
             GetPanelValues();
             EXPECT_EQ(StoredSlope(), stored);
         }
+    }
+}
+
+// A text read into a buffer too small for it is cut before a whole
+// character, never inside one.
+TEST_F(PanelValuesTest, TextsAreCutAtACharacter)
+{
+    SetCtrlVal(pHandle, PANEL_STATUS, "Pr\xC3\xBC" "f");
+    const struct {
+        std::size_t size;
+        const char* expected;
+    } cases[] = {{3, "Pr"}, {4, "Pr"}, {5, "Pr\xC3\xBC"}, {6, "Pr\xC3\xBC" "f"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        char text[8];
+        std::memset(text, 'x', sizeof text);
+        ASSERT_EQ(GetCtrlVal(pHandle, PANEL_STATUS, text, c.size), 0);
+        EXPECT_STREQ(text, c.expected);
     }
 }

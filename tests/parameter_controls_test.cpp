@@ -5,6 +5,10 @@
 
 #include "platform/ui.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QWidget>
+
 using namespace karvo::test;
 
 namespace {
@@ -226,10 +230,36 @@ TEST_F(ProgramTest, PageButtonsShowOnePageAtATime)
         SimulateCtrlEvent(pHandle, s.button, EVENT_LEFT_CLICK);
         for (int* page : {&pPara1, &pPara2, &pCalib})
             EXPECT_EQ(pageVisible(*page), page == s.page ? 1 : 0);
-        for (int other : {PANEL_TOGGBTN_PARA1, PANEL_TOGGBTN_PARA2, PANEL_TOGGBTN_CALIB}) {
-            if (other != s.button) {
-                EXPECT_EQ(IntValue(pHandle, other), 0);
-            }
-        }
+        // Only the button of the page shown is lit, also after a press on a
+        // lit button.
+        for (int button : {PANEL_TOGGBTN_PARA1, PANEL_TOGGBTN_PARA2, PANEL_TOGGBTN_CALIB})
+            EXPECT_EQ(IntValue(pHandle, button), button == s.button ? 1 : 0);
     }
+}
+
+// A screen reader's toggle action works the page and store buttons as a
+// keyboard does: the program follows, and the buttons show what it did.
+TEST_F(ProgramTest, PageAndStoreButtonsFollowAScreenReadersToggle)
+{
+    auto toggle = [](const char* name) {
+        auto* w = static_cast<QWidget*>(PanelWidget(pHandle))->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+    };
+    toggle("PANEL_TOGGBTN_CALIB");
+    EXPECT_EQ(pageVisible(pCalib), 1);
+    EXPECT_EQ(pageVisible(pPara1), 0);
+    EXPECT_EQ(IntValue(pHandle, PANEL_TOGGBTN_PARA1), 0);
+    toggle("PANEL_TOGGBTN_CALIB"); // toggling the lit one off keeps its page and its light
+    EXPECT_EQ(pageVisible(pCalib), 1);
+    EXPECT_EQ(IntValue(pHandle, PANEL_TOGGBTN_CALIB), 1);
+
+    toggle("PANEL_RBTFILE");
+    EXPECT_EQ(target, DATFILE);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 0);
+    toggle("PANEL_RBTFILE"); // off falls back to RAM
+    EXPECT_EQ(target, RAM);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 1);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), 0);
 }

@@ -7,7 +7,11 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
+#include <QAbstractButton>
+#include <QSlider>
+
 #include <array>
+#include <utility>
 
 using namespace karvo::test;
 using karvo::sim::Bank;
@@ -211,4 +215,48 @@ TEST_F(ProgramTest, StoreButtonsActAsOneGroup)
         EXPECT_EQ(IntValue(pHandle, PANEL_RBTEEPROM), s.eeprom);
         EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), s.file);
     }
+}
+
+// Words the pages cannot show as they are (a dynamic threshold beyond the
+// slider's end, a sensor mode other than 0 and 1) go out again as the sensor
+// gave them, until the operator changes the control.
+class HeldWordsTest : public ProgramTest {
+protected:
+    void Arrange(karvo::sim::SimSensor& s) override
+    {
+        Bank bank0 = kBank0;
+        bank0[2] = 1;  // threshold mode 1: the slider shows parameter[18]
+        bank0[14] = 5; // parameter[17], the sensor mode
+        Bank bank1 = kBank1;
+        bank1[0] = 40000; // parameter[18]
+        s.setRamBank(0, bank0);
+        s.setRamBank(1, bank1);
+    }
+
+    std::pair<int, int> sendAndRead()
+    {
+        sensor->clearWire();
+        press(PANEL_BTNSEND);
+        EXPECT_TRUE(sensor->waitForRequests(2, 1.0));
+        const std::vector<WireRequest> wire = WireRequests(*sensor);
+        if (wire.size() != 2)
+            return {-1, -1};
+        return {wire[0].payload[14], wire[1].payload[0]};
+    }
+};
+
+TEST_F(HeldWordsTest, SendKeepsThemUntilTheOperatorChangesThem)
+{
+    ASSERT_EQ(parameter[17], 5);
+    ASSERT_EQ(parameter[18], 40000);
+    auto* page = static_cast<QWidget*>(PanelWidget(pPara2));
+    EXPECT_EQ(page->findChild<QSlider*>("PARA2_SLIDEVIDEOTHRESHOLD")->value(), 1000) << "shown at its end";
+    EXPECT_TRUE(page->findChild<QAbstractButton*>("PARA2_MODESWITCH")->isChecked());
+
+    EXPECT_EQ(sendAndRead(), std::make_pair(5, 40000));
+    EXPECT_EQ(sendAndRead(), std::make_pair(5, 40000)) << "and again";
+
+    SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 700);
+    SimulateUserValue(pPara2, PARA2_MODESWITCH, 0);
+    EXPECT_EQ(sendAndRead(), std::make_pair(0, 700));
 }

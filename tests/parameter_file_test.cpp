@@ -411,3 +411,48 @@ TEST_F(ParameterFileTest, AGoodActionAfterAFailedOneShowsItsOwnOutcome)
     }
     EXPECT_EQ(parameter[kRecDynPower], 1); // the good file's first number
 }
+
+// A chosen path that does not fit the file-name buffer is refused, never cut:
+// a cut path names another file, which would be replaced without a question
+// (the question was asked for the whole path), or ends inside a character.
+TEST_F(ParameterFileTest, APathLongerThanTheBufferIsRefused)
+{
+    // The buffer's worth of the path, less its end byte, names an existing file.
+    const std::string cut = dir + "/" + std::string(kFileNameBytes - 2 - dir.size(), 'k');
+    ASSERT_EQ(cut.size(), std::size_t(kFileNameBytes - 1));
+    writeText(cut, "another file\n");
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"four bytes too long", cut + ".dat"},
+        {"the cut falls inside a character", cut.substr(0, cut.size() - 1) + "\xC3\xBC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.path.size(), std::size_t(kFileNameBytes));
+        script.confirmCalls = 0;
+        save(c.path);
+        EXPECT_EQ(script.confirmCalls, 0);
+        EXPECT_EQ(readText(cut), "another file\n");
+        EXPECT_NE(access(c.path.c_str(), F_OK), 0);
+        EXPECT_EQ(StatusText(), "File path too long - parameter file not written!");
+
+        writeText(c.path, numbers(30, 100));
+        const auto before = RecordWords();
+        load(c.path);
+        EXPECT_EQ(RecordWords(), before);
+        EXPECT_EQ(StatusText(), "File path too long - nothing loaded!");
+    }
+}
+
+TEST_F(ParameterFileTest, PathsWithAccentsAreWrittenAndReadAsChosen)
+{
+    const std::string file = path("Prüfstand ä.dat");
+    save(file);
+    const std::string text = readText(file);
+    ASSERT_EQ(text.size(), 360u) << "written under exactly the chosen name";
+    writeText(file, numbers(30, 100));
+    load(file);
+    EXPECT_EQ(parameter[3], 100);
+}

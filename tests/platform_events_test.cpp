@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QSlider>
@@ -34,8 +35,16 @@ protected:
             {"CC_BTNStop", recordEvent, nullptr},
             {"CC_SLIDEVideoThreshold", recordEvent, nullptr},
             {"CC_DROPevalmode", recordEvent, nullptr},
+            {"CC_TOGGBTN_Para1", recordEvent, nullptr},
+            {"CC_TOGGBTN_Para2", recordEvent, nullptr},
+            {"CC_TOGGBTN_Calib", recordEvent, nullptr},
+            {"CC_RBTRam", recordEvent, nullptr},
+            {"CC_RBTEeprom", recordEvent, nullptr},
+            {"CC_RBTFile", recordEvent, nullptr},
+            {"CC_CheckStep1", recordEvent, nullptr},
+            {"CC_CheckStep2", recordEvent, nullptr},
         };
-        RegisterCallbacks(table, 3);
+        RegisterCallbacks(table, sizeof table / sizeof table[0]);
         DisplayPanel(pHandle);
         DisplayPanel(pPara1);
         g_events.clear();
@@ -102,4 +111,71 @@ TEST_F(PlatformEvents, AContextMenuRequestIsARightClick)
 {
     SimulateCtrlEvent(pPara1, PARA1_DROPEVALMODE, EVENT_RIGHT_CLICK);
     EXPECT_EQ(g_events, (std::vector<int>{EVENT_RIGHT_CLICK}));
+}
+
+// A checkable control changed by a screen reader's toggle action raises what
+// a change from the keyboard raises, so that the program hears of it.
+struct CheckableCase {
+    const char* name;
+    int* panel;
+};
+
+void PrintTo(const CheckableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CheckableControls : public PlatformEvents, public ::testing::WithParamInterface<CheckableCase> {};
+
+TEST_P(CheckableControls, AToggleActionRaisesTheEventsOfAKeyboardChange)
+{
+    const CheckableCase& c = GetParam();
+    DisplayPanel(*c.panel);
+    auto* button = qobject_cast<QAbstractButton*>(controlWidget(*c.panel, c.name));
+    ASSERT_NE(button, nullptr);
+    const std::vector<int> change = {EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT};
+    const bool before = button->isChecked();
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(g_events, change) << "keyboard";
+    EXPECT_NE(button->isChecked(), before);
+
+    g_events.clear();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(g_events, change) << "toggle action";
+    EXPECT_EQ(button->isChecked(), before);
+
+    g_events.clear();
+    // Near the left end: on a check box or a round button that is its mark.
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+    EXPECT_EQ(g_events, change) << "mouse";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, CheckableControls,
+    ::testing::Values(CheckableCase{"PANEL_TOGGBTN_PARA1", &pHandle}, CheckableCase{"PANEL_TOGGBTN_PARA2", &pHandle},
+                      CheckableCase{"PANEL_TOGGBTN_CALIB", &pHandle}, CheckableCase{"PANEL_RBTRAM", &pHandle},
+                      CheckableCase{"PANEL_RBTEEPROM", &pHandle}, CheckableCase{"PANEL_RBTFILE", &pHandle},
+                      CheckableCase{"CALIB_CHECKSTEP1", &pCalib}, CheckableCase{"CALIB_CHECKSTEP2", &pCalib}),
+    [](const ::testing::TestParamInfo<CheckableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlatformEvents, TheModeSwitchShowsTheTextOfItsStateWhateverChangedIt)
+{
+    DisplayPanel(pPara2);
+    auto* sw = qobject_cast<QAbstractButton*>(controlWidget(pPara2, "PARA2_MODESWITCH"));
+    ASSERT_NE(sw, nullptr);
+    const QString off = sw->property("offText").toString();
+    const QString on = sw->property("onText").toString();
+    EXPECT_EQ(sw->text(), off);
+    QAccessible::queryAccessibleInterface(sw)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(IntValue(pPara2, PARA2_MODESWITCH), 1);
+    EXPECT_EQ(sw->text(), on);
+    QTest::mouseClick(sw, Qt::LeftButton);
+    EXPECT_EQ(IntValue(pPara2, PARA2_MODESWITCH), 0);
+    EXPECT_EQ(sw->text(), off);
 }

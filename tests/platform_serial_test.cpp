@@ -99,3 +99,38 @@ TEST_F(SerialPort, FewerThanANotifyCountRaiseNothing)
     Pump(0.05);
     EXPECT_EQ(GetInQLen(1), 0);
 }
+
+// Port numbers stay with their devices while adapters come and go.
+TEST(PortNumbers, ANumberKeepsNamingItsDevice)
+{
+    struct Step {
+        const char* what;
+        std::vector<SystemPort> present;
+        std::vector<std::string> expected; // "number device description"
+    };
+    const SystemPort s0{"/dev/ttyS0", "built-in", false};
+    const SystemPort usb0{"/dev/ttyUSB0", "adapter A", true};
+    const SystemPort usb1{"/dev/ttyUSB1", "adapter B", true};
+    const SystemPort acm0{"/dev/ttyACM0", "adapter C", true};
+    const Step steps[] = {
+        {"first listing: adapters first", {s0, usb1, usb0},
+         {"1 /dev/ttyUSB0 adapter A", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in"}},
+        {"adapter A pulled: its number stays with it", {s0, usb1},
+         {"1 /dev/ttyUSB0 not connected", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in"}},
+        {"a new adapter gets the next number", {s0, usb1, acm0},
+         {"1 /dev/ttyUSB0 not connected", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in",
+          "4 /dev/ttyACM0 adapter C"}},
+        {"adapter A back: its old number", {acm0, usb0, s0, usb1},
+         {"1 /dev/ttyUSB0 adapter A", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in",
+          "4 /dev/ttyACM0 adapter C"}},
+    };
+    std::vector<PortEntry> table;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        table = NumberPorts(table, step.present);
+        std::vector<std::string> got;
+        for (const PortEntry& e : table)
+            got.push_back(std::to_string(e.number) + " " + e.device + " " + e.description);
+        EXPECT_EQ(got, step.expected);
+    }
+}

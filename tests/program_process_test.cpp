@@ -72,3 +72,76 @@ TEST(ProgramProcess, LogsStaySilentByDefault)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.find("karvo."), std::string::npos) << run.output;
 }
+
+// A signal while the program still connects (no window shown yet): the
+// start-up ends as usual and the program closes cleanly. The signal is sent
+// once the line check reached the sensor, that is after the panels loaded.
+struct StartUpSignalCase {
+    const char* name;
+    int silentCommand; // the request the sensor leaves unanswered
+    int signal;
+};
+
+void PrintTo(const StartUpSignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramSignalAtStartUp : public ::testing::TestWithParam<StartUpSignalCase> {};
+
+TEST_P(ProgramSignalAtStartUp, ClosesCleanly)
+{
+    const StartUpSignalCase& c = GetParam();
+    karvo::sim::SimSensor sensor;
+    karvo::sim::Fault silent;
+    silent.kind = karvo::sim::Fault::Kind::Silent;
+    silent.command = c.silentCommand;
+    sensor.setFault(silent);
+    RunOptions options;
+    options.env = programEnv(sensor.devicePath());
+    options.countFrom = [&sensor] { return !sensor.requests().empty(); };
+    options.signals = {{0.3, c.signal}};
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(run.seconds, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ProgramSignalAtStartUp,
+    ::testing::Values(StartUpSignalCase{"LineCheckInt", 5, SIGINT},
+                      StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
+                      StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
+                      StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
+    [](const ::testing::TestParamInfo<StartUpSignalCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
+{
+    karvo::sim::SimSensor sensor;
+    RunOptions options;
+    options.env = programEnv(sensor.devicePath());
+    options.sigintIgnored = true;
+    options.countFrom = [&sensor] { return !sensor.requests().empty(); };
+    // One SIGINT while it connects, one after; then SIGTERM ends it.
+    options.signals = {{0.2, SIGINT}, {1.5, SIGINT}, {2.5, SIGTERM}};
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GE(run.seconds, 2.5) << "ended by a SIGINT";
+}
+
+// Without a display the run-time cannot start: exit code -1 and one line on
+// standard error, not Qt's abort.
+class ProgramWithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramWithoutDisplay, EndsWithMinusOneAndOneLine)
+{
+    RunOptions options;
+    options.env = {std::string("QT_QPA_PLATFORM=") + GetParam(), "KARVO_PORTS=/dev/null"};
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(run.exitCode, 255) << run.output; // -1 as an exit status
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    EXPECT_EQ(run.output.rfind("KARVO-Divar: the user interface cannot start (", 0), 0u) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ProgramWithoutDisplay, ::testing::Values("xcb", "nosuchplatform"));

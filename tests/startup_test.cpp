@@ -5,6 +5,10 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+
 #include <cstring>
 
 using namespace karvo::test;
@@ -114,6 +118,23 @@ TEST_F(StartUpWithoutPort, PortOneIsUsedWhateverTheListHolds)
     GetNumListItems(pHandle, PANEL_DROPDCOM, &items);
     EXPECT_EQ(items, 2);
     EXPECT_TRUE(second.requests().empty());
+}
+
+// The port list is read again whenever the operator opens it: an adapter
+// plugged in later appears, and the port in use stays chosen.
+TEST_F(StartUpWithSensor, ThePortListIsReadAgainWhenItOpens)
+{
+    auto* ring = static_cast<QWidget*>(PanelWidget(pHandle))->findChild<QComboBox*>("PANEL_DROPDCOM");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->count(), 1);
+    SetPorts({sensor->devicePath(), "/dev/karvo-later-adapter"});
+    QAccessible::queryAccessibleInterface(ring)->actionInterface()->doAction(
+        QAccessibleActionInterface::showMenuAction());
+    ASSERT_EQ(ring->count(), 2);
+    EXPECT_EQ(ring->itemText(1).toStdString(), "2: /dev/karvo-later-adapter");
+    EXPECT_EQ(IntValue(pHandle, PANEL_DROPDCOM), 1);
+    ring->hidePopup();
+    EXPECT_EQ(com, 1);
 }
 
 class LineFaults : public ProgramTest {

@@ -31,8 +31,7 @@ std::string ProgramDir()
     return path.substr(0, path.rfind('/'));
 }
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& env,
-                      double signalAfter, int signal, double limit)
+ProgramRun RunProgram(const std::string& program, const RunOptions& options)
 {
     ProgramRun run;
     int out[2];
@@ -45,14 +44,19 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
-        for (const std::string& e : env)
+        for (const std::string& name : options.unset)
+            unsetenv(name.c_str());
+        for (const std::string& e : options.env)
             putenv(strdup(e.c_str()));
+        if (options.sigintIgnored)
+            signal(SIGINT, SIG_IGN);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
     fcntl(out[0], F_SETFL, O_NONBLOCK);
-    bool signalled = signal == 0;
+    std::size_t signalled = 0;
+    double countStart = options.countFrom ? -1 : start;
     int status = 0;
     for (;;) {
         pollfd p{out[0], POLLIN, 0};
@@ -64,11 +68,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         if (waitpid(pid, &status, WNOHANG) == pid)
             break;
         const double elapsed = now() - start;
-        if (!signalled && elapsed >= signalAfter) {
-            kill(pid, signal);
-            signalled = true;
-        }
-        if (elapsed > limit) {
+        if (countStart < 0 && options.countFrom())
+            countStart = now();
+        if (countStart >= 0 && signalled < options.signals.size() &&
+            now() - countStart >= options.signals[signalled].after)
+            kill(pid, options.signals[signalled++].signal);
+        if (elapsed > options.limit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
@@ -82,6 +87,17 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.seconds = now() - start;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return run;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& env,
+                      double signalAfter, int signal, double limit)
+{
+    RunOptions options;
+    options.env = env;
+    if (signal != 0)
+        options.signals.push_back({signalAfter, signal});
+    options.limit = limit;
+    return RunProgram(program, options);
 }
 
 } // namespace karvo::test

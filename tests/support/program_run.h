@@ -1,6 +1,7 @@
 // Runs the program itself (build/bin/karvo-divar) as a child process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,28 @@ struct ProgramRun {
 // The folder of the program and its resources.
 std::string ProgramDir();
 
-// Starts `program` with extra environment entries ("NAME=value"), in the
-// working folder `cwd` (empty: unchanged). After `signalAfter` seconds sends
-// `signal` (0: none); waits at most `limit` seconds, then kills it.
+struct TimedSignal {
+    double after; // seconds after the start
+    int signal;
+};
+
+struct RunOptions {
+    std::vector<std::string> env;     // extra entries, "NAME=value"
+    std::vector<std::string> unset;   // names removed from the environment
+    std::vector<TimedSignal> signals; // sent in this order
+    // The signals' times count from the moment this first returns true
+    // (empty: from the start).
+    std::function<bool()> countFrom;
+    double limit = 20;                // then it is killed
+    bool sigintIgnored = false;       // started with SIGINT ignored, as a script's background job
+};
+
+// Starts `program` as `options` say and waits until it ends.
+ProgramRun RunProgram(const std::string& program, const RunOptions& options);
+
+// Starts `program` with extra environment entries ("NAME=value"). After
+// `signalAfter` seconds sends `signal` (0: none); waits at most `limit`
+// seconds, then kills it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& env,
                       double signalAfter, int signal, double limit);
 
