@@ -665,6 +665,32 @@ TEST_P(CalibrationInRunLoop, DiscardInsideTheCalibrationsOwnLoopGetsTheSensorsAn
     EXPECT_EQ(stop_flag, 1);
 }
 
+TEST_P(CalibrationInRunLoop, TickingTheOtherBoxStopsTheLoopWithoutANewStart)
+{
+    sensor->clearWire();
+    std::size_t rawAtTick = 0;
+    At(0.6, [&] {
+        PlaceObject(*sensor, 662);
+        rawAtTick = requestsOf(8);
+        SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP2, EVENT_LEFT_CLICK);
+    });
+    SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when the loop ends
+
+    EXPECT_EQ(OverlappingRequests(*sensor), "");
+    EXPECT_EQ(calibrationRequests().size(), 1u);
+    EXPECT_GT(rawAtTick, 3u);
+    EXPECT_LE(requestsOf(8), rawAtTick + 1); // the pass in flight, no more
+    expectMeasuring(2);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE1), 241);
+    EXPECT_EQ(IntValue(pCalib, CALIB_MEASURE2), 0); // until a loop runs again
+    EXPECT_EQ(stop_flag, 1);
+
+    // Unticking the box leaves no accept button.
+    SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP2, EVENT_LEFT_CLICK);
+    expectMeasuring(0);
+    EXPECT_EQ(calibrationRequests().size(), 1u);
+}
+
 TEST_P(CalibrationInRunLoop, SaveDuringRunTakesItsOwnAnswerAndTheLoopGoesOn)
 {
     CalibrateToFit(*sensor, 241, 7960, 662, 21960);
