@@ -49,7 +49,7 @@ void InitVars()
     target = RAM;
     rx_flag = 0;
     stop_flag = 1;
-    calib_flag = 0;
+    InitCalibrationState();
     trk_flag = 0;
     dynpow = 0;
     tol = 100;

@@ -15,3 +15,5 @@ const CallbackBinding* ShellCallbacks(std::size_t* count);
 const CallbackBinding* ParameterCallbacks(std::size_t* count);
 // Run, stop and the live display.
 const CallbackBinding* MeasurementCallbacks(std::size_t* count);
+// The calibration page.
+const CallbackBinding* CalibrationCallbacks(std::size_t* count);

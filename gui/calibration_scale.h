@@ -4,6 +4,11 @@
 // sensor's stored slope as it was.
 #pragma once
 
+// The largest stored values the record keeps; the record display repairs
+// larger ones.
+constexpr unsigned int kMaxStoredSlope = 65534;
+constexpr unsigned int kMaxStoredOffset = 60000; // offset + 30000
+
 // 512 for sensor type 104 (whose slope the pages show against 512), else 1024.
 double SlopeScale();
 // Pixels times the slope, in millimetres.

@@ -15,8 +15,6 @@ constexpr unsigned short kDynPowerRepair = 500;
 constexpr unsigned short kMaxThreshold = 950;
 constexpr unsigned short kMinThreshold = 10;
 constexpr unsigned short kMaxAveraging = 1024;
-constexpr unsigned int kMaxStoredSlope = 65534;
-constexpr unsigned int kMaxStoredOffset = 60000;
 
 void repairAbove(unsigned short& word, unsigned short limit, unsigned short repair)
 {
@@ -81,11 +79,20 @@ void DimThresholdButtons(int dimmed)
     SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, dimmed);
 }
 
+void ShowStoredCalibration()
+{
+    const float slope = float(double(StoredSlope()) / SlopeScale());
+    const float offset = float(int(StoredOffset()) - YOFFSET);
+    // The slope field reaches as far as a stored slope can, on this sensor's
+    // scale, so that showing a slope never cuts it.
+    SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_MAX_VALUE, double(kMaxStoredSlope) / SlopeScale());
+    SetCtrlVal(pCalib, CALIB_SLOPE, double(slope));
+    SetCtrlVal(pCalib, CALIB_OFFSET, double(offset));
+}
+
 void SetPanelValues()
 {
     repairRecord();
-    const float slope = float(double(StoredSlope()) / SlopeScale());
-    const float offset = float(int(StoredOffset()) - YOFFSET);
 
     SetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, parameter[7]);
     SetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, parameter[8]);
@@ -100,11 +107,7 @@ void SetPanelValues()
     SetCtrlVal(pPara2, PARA2_DYNPOW, parameter[3]);
     SetCtrlVal(pPara2, PARA2_SETPOINT, parameter[9]);
     SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, parameter[5]);
-    // The slope field reaches as far as a stored slope can, on this sensor's
-    // scale, so that showing a slope never cuts it.
-    SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_MAX_VALUE, double(kMaxStoredSlope) / SlopeScale());
-    SetCtrlVal(pCalib, CALIB_SLOPE, double(slope));
-    SetCtrlVal(pCalib, CALIB_OFFSET, double(offset));
+    ShowStoredCalibration();
     SetCtrlVal(pPara2, PARA2_MODESWITCH, parameter[17]);
 
     if (parameter[5] == 0) {

@@ -4,6 +4,9 @@
 
 void SetPanelValues();
 void GetPanelValues();
+// The calibration in effect (the record's stored slope and offset) on the
+// calibration page: slope = stored / scale, offset = stored - 30000.
+void ShowStoredCalibration();
 
 // The dimming and visibility that follow a mode, shared by start-up, the
 // record display and the mode rings:

@@ -1,6 +1,7 @@
 // Pictures of the real window, connected to the simulated sensor: the main
 // window with each page. Under Xvfb (ctest runs this test there too) they
 // show what an operator sees; the files land in KARVO_SCREENSHOT_DIR.
+#include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 
 #include <sys/stat.h>
@@ -76,4 +77,15 @@ TEST_F(Screenshot, MainWindowWithEachPage)
         ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
         EXPECT_GT(fileSize(path), 10000) << path;
     }
+}
+
+TEST_F(Screenshot, CalibrationPageFitted)
+{
+    // Both objects measured and accepted, the fit shown, Save offered.
+    SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
+    CalibrateToFit(*sensor, 241, 7960, 662, 21960);
+    Pump(0.2);
+    const std::string path = screenshotDir() + "/main-window-calibration-fitted.png";
+    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+    EXPECT_GT(fileSize(path), 10000) << path;
 }

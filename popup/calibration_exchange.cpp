@@ -1,0 +1,25 @@
+// One calibration request and its answer. The exchange layer keeps a raw-frame
+// request of a running loop apart, so the answer taken here is the sensor's
+// answer to command 12 and never a live frame.
+#include "popup/calibration_exchange.h"
+#include "gui/panel_values.h"
+#include "link/com232.h"
+#include "link/exchange.h"
+
+int CalibrationExchange(unsigned short subCode, const unsigned short* payload,
+                        const char* progress)
+{
+    Exchange calibration;
+    SendRequest(&calibration, CMD_CALIBRATION, subCode, payload);
+    ShowStatusText(progress);
+    if (!WaitReply(&calibration, kAtTimeout)) {
+        SetStatusText("Timeout-RS-232...");
+        ShowStatus();
+        return 0;
+    }
+    // The answer's words are 16-bit: the stored values in effect, zero-extended.
+    SetStoredSlope(pp[0]);
+    SetStoredOffset(pp[1]);
+    ShowStoredCalibration();
+    return 1;
+}
