@@ -2,6 +2,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "logo/logo.h"
@@ -168,6 +169,7 @@ int StartUp(int argc, char** argv)
 
 void ShutDown()
 {
+    EndRecording();
     CloseCom(com); // a second close; its result does not matter
     DiscardPanel(pPara1);
     DiscardPanel(pPara2);

@@ -18,7 +18,7 @@ void RegisterProgramCallbacks()
 {
     static std::vector<CallbackBinding> all;
     all.clear();
-    for (auto module : {ShellCallbacks, ParameterCallbacks, MeasurementCallbacks}) {
+    for (auto module : {ShellCallbacks, ParameterCallbacks, MeasurementCallbacks, ExportCallbacks}) {
         std::size_t n = 0;
         const CallbackBinding* table = module(&n);
         all.insert(all.end(), table, table + n);

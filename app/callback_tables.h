@@ -15,3 +15,5 @@ const CallbackBinding* ShellCallbacks(std::size_t* count);
 const CallbackBinding* ParameterCallbacks(std::size_t* count);
 // Run, stop and the live display.
 const CallbackBinding* MeasurementCallbacks(std::size_t* count);
+// Export of the chart, the video signal and the graphs; recording.
+const CallbackBinding* ExportCallbacks(std::size_t* count);

@@ -5,6 +5,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/bar_graph.h"
 #include "gui/panel_values.h"
+#include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "platform/serial.h"
@@ -63,6 +64,7 @@ void PushRUN()
     for (;;) {
         if (graph_flag == 1) {
             showRawFrame();
+            RecordRawFrame();
             graph_flag = 0;
             flushQueues();
         }

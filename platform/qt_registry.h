@@ -32,7 +32,9 @@ int addRuntimeControl(int panel, QWidget* widget);
 // Panel-relative geometry of a control (controls may sit inside group boxes).
 QRect controlRectOnPanel(int panel, QWidget* w);
 
-// A file named by the program: relative names lie beside the program.
+// A file named by the program (panel file, bitmaps): relative names lie
+// beside the program, or, for an installed program, in the data folder
+// ../share/karvo-divar next to its bin folder.
 QString fileBesideProgram(const char* file);
 // Copies text into a caller's buffer of `size` bytes, cut to fit, ended.
 void copyOut(const QString& text, char* out, std::size_t size);
