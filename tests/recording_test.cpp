@@ -24,6 +24,8 @@ using namespace karvo::test;
 
 namespace {
 
+std::string g_slowAnswerFile;
+
 const char* const kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance";
@@ -286,4 +288,40 @@ TEST_F(RecordingTest, AFailedWriteEndsTheRecordingAndKeepsWhatWasWritten)
     EXPECT_GT(text.size(), 2000u);
     EXPECT_LE(text.size(), std::size_t(kLimit));
     EXPECT_EQ(lines(text)[0], kHeader);
+}
+
+namespace {
+
+// A file dialog that stays open for two seconds, longer than the line's
+// time-out, handling events as a modal dialog does.
+int slowFileAnswer(const char*, const char*, const char*, const char*, char* path, std::size_t size)
+{
+    Pump(2.0);
+    std::snprintf(path, size, "%s", g_slowAnswerFile.c_str());
+    return 1;
+}
+
+} // namespace
+
+// Switched on during a run: the loop survives the open dialog (the reply
+// that came meanwhile is shown and answered at once) and records from then on.
+TEST_F(RecordingTest, SwitchedOnDuringARunTheLoopGoesOn)
+{
+    g_slowAnswerFile = file;
+    static const PopupAnswers slow = {nullptr, slowFileAnswer};
+    At(0.3, [] {
+        SetPopupAnswers(&slow);
+        PressRecord();
+    });
+    int recordingLater = -1;
+    At(3.0, [&] {
+        recordingLater = IsRecording();
+        PressStop();
+    });
+    const double start = Timer();
+    PressRun();
+    EXPECT_GE(Timer() - start, 3.0) << "the run lasted until Stop";
+    EXPECT_EQ(recordingLater, 1);
+    EXPECT_NE(StatusText(), "Timeout RS232-Line!");
+    EXPECT_GT(lines(readText(file)).size(), 10u);
 }
