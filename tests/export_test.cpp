@@ -12,8 +12,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <list>
 #include <sstream>
 
 using namespace karvo;

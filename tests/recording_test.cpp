@@ -201,8 +201,9 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
             ASSERT_EQ(f[19], expected) << "band " << band << ", row " << rows[r];
             outside += f[19] == "outside";
         }
-        if (band == 0)
+        if (band == 0) {
             EXPECT_GT(outside, 0);
+        }
     }
 }
 
