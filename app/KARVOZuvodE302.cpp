@@ -6,6 +6,7 @@
 #include "gui/status_display.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "link/exchange.h"
@@ -179,6 +180,7 @@ int StartUp(int argc, char** argv)
 
 void ShutDown()
 {
+    EndRecording();
     StopComWatch();
     SetComLostHandler(nullptr);
     CloseCom(com); // a second close; its result does not matter

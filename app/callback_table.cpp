@@ -20,7 +20,7 @@ void RegisterProgramCallbacks()
     static std::vector<CallbackBinding> all;
     all.clear();
     for (auto module : {ShellCallbacks, ParameterCallbacks, MeasurementCallbacks,
-                        CalibrationCallbacks}) {
+                        CalibrationCallbacks, ExportCallbacks}) {
         std::size_t n = 0;
         const CallbackBinding* table = module(&n);
         all.insert(all.end(), table, table + n);

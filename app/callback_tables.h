@@ -17,3 +17,6 @@ const CallbackBinding* ParameterCallbacks(std::size_t* count);
 const CallbackBinding* MeasurementCallbacks(std::size_t* count);
 // The calibration page.
 const CallbackBinding* CalibrationCallbacks(std::size_t* count);
+
+// Export of the chart, the video signal and the graphs; recording.
+const CallbackBinding* ExportCallbacks(std::size_t* count);

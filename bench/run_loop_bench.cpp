@@ -7,10 +7,13 @@
 //                            and CPU seconds per wall second of the process
 //   run_loop_bench unpaced   sensor answers at once: frames per second and
 //                            resident memory after 100 and 10,000 frames
+//   ... record               the same with Record on: every frame a row of a
+//                            CSV file in a temporary folder
 //
 // The CPU figure covers the whole process, the simulated sensor's thread
 // included.
 #include "app/KARVOZuvodE302.h"
+#include "gui/recording.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -102,13 +106,33 @@ void watch(void* data)
     CallAfter(w->paced ? 0.05 : 0.005, watch, w);
 }
 
+std::string g_recordFile;
+
+// Answers Record's file dialog with the benchmark's own file.
+int recordFileAnswer(const char*, const char*, const char*, const char*, char* path, std::size_t size)
+{
+    std::snprintf(path, size, "%s", g_recordFile.c_str());
+    return 1;
+}
+
+long long fileLines(const std::string& path)
+{
+    std::ifstream in(path);
+    long long n = 0;
+    for (std::string line; std::getline(in, line);)
+        ++n;
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool paced = argc < 2 || std::strcmp(argv[1], "unpaced") != 0;
-    if (argc >= 2 && std::strcmp(argv[1], "paced") != 0 && std::strcmp(argv[1], "unpaced") != 0) {
-        std::fprintf(stderr, "usage: %s [paced|unpaced]\n", argv[0]);
+    const bool record = argc >= 3 && std::strcmp(argv[2], "record") == 0;
+    if ((argc >= 2 && std::strcmp(argv[1], "paced") != 0 && std::strcmp(argv[1], "unpaced") != 0) ||
+        (argc >= 3 && !record)) {
+        std::fprintf(stderr, "usage: %s [paced|unpaced] [record]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -125,6 +149,22 @@ int main(int argc, char** argv)
     // The zoomed chart: the range is worked out on every frame.
     SetCtrlVal(pHandle, PANEL_CHARTSELECT, 1);
 
+    char folder[] = "/tmp/karvo-bench-XXXXXX";
+    if (record) {
+        if (!mkdtemp(folder)) {
+            std::fprintf(stderr, "no temporary folder\n");
+            return 1;
+        }
+        g_recordFile = std::string(folder) + "/frames.csv";
+        static const PopupAnswers answers = {nullptr, recordFileAnswer};
+        SetPopupAnswers(&answers);
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK);
+        if (!IsRecording()) {
+            std::fprintf(stderr, "recording did not start\n");
+            return 1;
+        }
+    }
+
     Watch w;
     w.sensor = &sensor;
     w.paced = paced;
@@ -134,7 +174,18 @@ int main(int argc, char** argv)
 
     char status[128] = {};
     GetCtrlVal(pHandle, PANEL_STATUS, status, sizeof status);
+    const bool stillRecording = IsRecording() == 1;
     ShutDown();
+    if (record) {
+        const long long rows = fileLines(g_recordFile) - 1;
+        std::remove(g_recordFile.c_str());
+        rmdir(folder);
+        if (!stillRecording) {
+            std::fprintf(stderr, "the recording ended early (status: %s)\n", status);
+            return 1;
+        }
+        std::printf("recording on: %lld frames recorded, one row each\n", rows);
+    }
 
     if (!w.first.taken || !w.last.taken) {
         std::fprintf(stderr, "the run ended early (status: %s)\n", status);

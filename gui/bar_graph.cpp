@@ -134,12 +134,17 @@ ToleranceBand CurrentToleranceBand()
     return band;
 }
 
+bool InsideTolerance(const ToleranceBand& band)
+{
+    const int value = Mvalue;
+    return value >= band.lower && value <= band.upper;
+}
+
 void ShowToleranceState(const ToleranceBand& band)
 {
     SetCtrlVal(pHandle, PANEL_TOLUP, PixelsToMillimetres((unsigned)band.upperTol));
     SetCtrlVal(pHandle, PANEL_TOLLO, PixelsToMillimetres((unsigned)band.lowerTol));
-    const int value = Mvalue;
-    const int colour = (value > band.upper || value < band.lower) ? VAL_RED : VAL_DK_GREEN;
+    const int colour = InsideTolerance(band) ? VAL_DK_GREEN : VAL_RED;
     SetCtrlAttribute(pHandle, PANEL_MEASURE, ATTR_TEXT_COLOR, colour);
     SetCtrlAttribute(pHandle, PANEL_MEASUREPIX, ATTR_TEXT_COLOR, colour);
 }

@@ -19,6 +19,8 @@ struct ToleranceBand {
 };
 // In hardware modes 1 and 3 the sensor's live tolerance, else the record's.
 ToleranceBand CurrentToleranceBand();
+// Whether the measured value lies within the limits (a limit itself is inside).
+bool InsideTolerance(const ToleranceBand& band);
 // Writes PANEL_TOLUP and PANEL_TOLLO in millimetres and colours the measured
 // value: dark green inside the limits (a limit itself is inside), else red.
 void ShowToleranceState(const ToleranceBand& band);

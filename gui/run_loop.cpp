@@ -5,6 +5,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/bar_graph.h"
 #include "gui/panel_values.h"
+#include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
 #include "link/exchange.h"
@@ -66,6 +67,7 @@ void PushRUN()
         if (replied) {
             if (graph_flag == 1) {
                 showRawFrame();
+                RecordRawFrame();
                 graph_flag = 0;
                 flushQueues();
             }

@@ -1,4 +1,5 @@
-// Parameter-file input and output over QSaveFile and QFile.
+// File input and output over QSaveFile and QFile: whole files, bounded
+// reads and growing files.
 #include "platform/files.h"
 #include "platform/qt_registry.h"
 
@@ -8,6 +9,21 @@
 #include <QString>
 
 using karvo::platform::pathFromProgram;
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Open growing files by handle.
+std::map<int, std::unique_ptr<QFile>>& growingFiles()
+{
+    static std::map<int, std::unique_ptr<QFile>> files;
+    return files;
+}
+int g_nextGrowingHandle = 1;
+
+} // namespace
 
 int WriteWholeFile(const char* path, const char* data, std::size_t size)
 {
@@ -52,4 +68,49 @@ int ReadWholeFile(const char* path, std::size_t maxBytes, std::string* bytes)
         return 0;
     bytes->assign(data.constData(), std::size_t(data.size()));
     return 1;
+}
+
+int OpenGrowingFile(const char* path)
+{
+    if (!path || !*path)
+        return 0;
+    const QFileInfo info(pathFromProgram(path));
+    if (info.exists() && !info.isFile())
+        return 0;
+    auto file = std::make_unique<QFile>(info.filePath());
+    // Unbuffered: every append is one write to the operating system, so a
+    // row is in the file as soon as it was recorded.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return 0;
+    const int handle = g_nextGrowingHandle++;
+    growingFiles()[handle] = std::move(file);
+    return handle;
+}
+
+int AppendToGrowingFile(int handle, const char* data, std::size_t size)
+{
+    auto it = growingFiles().find(handle);
+    if (it == growingFiles().end() || (!data && size > 0))
+        return 0;
+    QFile& file = *it->second;
+    qint64 done = 0;
+    const qint64 total = qint64(size);
+    while (done < total) {
+        const qint64 n = file.write(data + done, total - done);
+        if (n <= 0)
+            return 0;
+        done += n;
+    }
+    return 1;
+}
+
+int CloseGrowingFile(int handle)
+{
+    auto it = growingFiles().find(handle);
+    if (it == growingFiles().end())
+        return 0;
+    std::unique_ptr<QFile> file = std::move(it->second);
+    growingFiles().erase(it);
+    file->close();
+    return file->error() == QFileDevice::NoError ? 1 : 0;
 }

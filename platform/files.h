@@ -1,5 +1,7 @@
-// File operations the logic needs for the parameter file: a whole-file write
-// that replaces the old file in one step, and a bounded read of a file's bytes.
+// File operations the logic needs: a whole-file write that replaces the old
+// file in one step (parameter file, exports), a bounded read of a file's
+// bytes, a file that grows while the program runs (a recording) and a graph
+// saved as a picture.
 // Implemented over Qt inside platform/; paths are UTF-8, as the file dialog
 // returns them.
 #pragma once
@@ -16,3 +18,21 @@ int WriteWholeFile(const char* path, const char* data, std::size_t size);
 // missing, is a folder, cannot be opened or read, or holds more than
 // `maxBytes` bytes (then `bytes` is left empty).
 int ReadWholeFile(const char* path, std::size_t maxBytes, std::string* bytes);
+
+// ---- a file that grows row by row (a recording) -------------------------------
+// Creates `path`, or empties it when it is a regular file. Anything else that
+// exists by that name (a folder, a pipe, a device) is refused: opening a pipe
+// could keep the program waiting for ever. Returns a handle > 0, or 0.
+int OpenGrowingFile(const char* path);
+// Hands the bytes to the operating system at once, so that they are in the
+// file when this returns. 1 when all of them were taken, 0 on failure (disk
+// full, file too large, unknown handle); what was written before stays.
+int AppendToGrowingFile(int handle, const char* data, std::size_t size);
+// Closes the file. 1 when it closed cleanly, 0 for an unknown handle or an
+// error at closing.
+int CloseGrowingFile(int handle);
+
+// ---- pictures ------------------------------------------------------------------
+// Draws a graph or strip chart of a panel at its size on the panel (also when
+// it is hidden) and writes it as a PNG file with WriteWholeFile. 1 on success.
+int WriteGraphPng(int panel, int control, const char* path);

@@ -120,6 +120,12 @@ void drawSoonAfterWrite()
     timer->start(0);
 }
 
+void bringUpToDate(GraphState& state)
+{
+    if (state.plot && state.stripDirty)
+        pushStripData(state);
+}
+
 void drawPendingGraphs()
 {
     g_lastDraw = Timer();

@@ -49,6 +49,9 @@ QWidget* createGraphWidget(QWidget* parent);
 GraphState* graphState(int panel, int control);
 // Marks a graph changed; it is drawn at the next drawing tick.
 void scheduleDraw(GraphState* state);
+// Puts points that wait for the drawing schedule into the plot, also for a
+// hidden graph (a picture of it is about to be taken).
+void bringUpToDate(GraphState& state);
 // Called when a request was written: draws what waits at the next event
 // processing, while the line carries the request and its reply.
 void drawSoonAfterWrite();

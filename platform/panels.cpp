@@ -47,7 +47,15 @@ QString fileBesideProgram(const char* file)
     const QString name = pathFromProgram(file);
     if (QFileInfo(name).isAbsolute())
         return name;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    // Found from the program's own place, so that any install prefix works.
+    const QString installed = programDir.filePath(QStringLiteral("../share/karvo-divar/") + name);
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    return beside;
 }
 
 void copyOut(const QString& text, char* out, std::size_t size)

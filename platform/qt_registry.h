@@ -35,7 +35,9 @@ QRect controlRectOnPanel(int panel, QWidget* w);
 // Paths and texts inside the program are UTF-8; Qt turns them into the
 // system's form where they leave the program (file names, devices).
 QString pathFromProgram(const char* path);
-// A file named by the program: relative names lie beside the program.
+// A file named by the program (panel file, bitmaps): relative names lie
+// beside the program, or, for an installed program, in the data folder
+// ../share/karvo-divar next to its bin folder.
 QString fileBesideProgram(const char* file);
 // Copies text into a caller's buffer of `size` bytes, cut to fit at a
 // character boundary, ended.

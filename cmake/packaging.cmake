@@ -1,0 +1,50 @@
+# Installing and packaging.
+#
+#   cmake --install build --prefix /usr/local
+#   cmake --build build --target package      -> build/karvo-divar_<version>_<arch>.deb
+#
+# The program and the simulator go to bin/; the panel file and the label
+# bitmaps to share/karvo-divar, where the program finds them when they are not
+# beside it (it looks in ../share/karvo-divar from its own folder, so any
+# prefix works). A desktop entry, its icon and the AppStream metadata make it
+# show up in desktop menus and software centres.
+
+set(KARVO_APP_ID org.karvo.divar)
+set(KARVO_DATA_DIR share/karvo-divar) # must stay ../share/karvo-divar from bin/
+
+install(TARGETS karvo-divar karvo-sensor-sim RUNTIME DESTINATION bin)
+
+file(GLOB KARVO_LABEL_BITMAPS ${CMAKE_CURRENT_LIST_DIR}/../resources/*.bmp)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/KARVOZuvodE302.uir ${KARVO_LABEL_BITMAPS}
+  DESTINATION ${KARVO_DATA_DIR})
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.desktop
+  DESTINATION share/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.svg
+  DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.metainfo.xml
+  DESTINATION share/metainfo)
+
+# The Debian package. Its dependencies are worked out from the libraries the
+# binaries link (dpkg-shlibdeps); the Qt platform plugins come with libqt6gui6,
+# which that list holds.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME karvo-divar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "KARVO-Divar developers <karvo-divar@karvo.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "configures and watches a KARVO laser light-band CCD line sensor")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "KARVO-Divar talks to a KARVO line sensor over a serial port: it reads and\n"
+  "sends the sensor's parameters, runs the live measurement with a bar graph\n"
+  "and a strip chart, shows the CCD video signal, calibrates, exports and\n"
+  "records. The package also holds karvo-sensor-sim, a simulated sensor on a\n"
+  "pseudo-terminal.")
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE)
+include(CPack)

@@ -1,0 +1,144 @@
+// The recording file: a header row, then one row per raw frame
+//
+//   time_ms, the 16 reply words by name (umValue in its low and high word),
+//   measured_px, measured_mm, tolerance ("inside" or "outside")
+//
+// Rows are handed to the operating system one by one, so that the file is
+// complete up to the last frame whatever happens to the program; a row costs
+// one small write, far below the 37 ms a frame takes on the line.
+#include "gui/recording.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/bar_graph.h"
+#include "gui/csv_text.h"
+#include "gui/output_file.h"
+#include "link/com232.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kPathBytes = 1024;
+constexpr const char* kHeader =
+    "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
+    "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance\n";
+
+int g_file = 0;          // handle of the open recording, 0 when none
+double g_start = 0;      // Timer() when the recording started
+long long g_rows = 0;    // frames recorded
+char g_path[kPathBytes]; // the file's name, for the status line
+
+void showStatus(const std::string& text)
+{
+    SetStatusText(text.c_str());
+    ShowStatus();
+}
+
+// Closes the file and puts the button out; the rows written stay.
+void closeRecording()
+{
+    CloseGrowingFile(g_file);
+    g_file = 0;
+    SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
+}
+
+void failRecording()
+{
+    closeRecording();
+    showStatus("Recording stopped - file not written!");
+}
+
+void startRecording()
+{
+    if (g_file)
+        return;
+    if (!ChooseOutputFile("karvo-record.csv", "*.csv", "Record raw frames", g_path, sizeof g_path)) {
+        SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
+        return;
+    }
+    g_file = OpenGrowingFile(g_path);
+    if (!g_file) {
+        SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
+        showStatus("Recording file not opened!");
+        return;
+    }
+    const std::string header = RecordingHeader();
+    if (!AppendToGrowingFile(g_file, header.data(), header.size())) {
+        failRecording();
+        return;
+    }
+    g_rows = 0;
+    g_start = Timer();
+    showStatus(std::string("Recording to ") + FileBaseName(g_path));
+}
+
+} // namespace
+
+std::string RecordingHeader()
+{
+    return kHeader;
+}
+
+std::string RecordingRow(long long milliseconds)
+{
+    std::string row;
+    AppendCsvField(row, milliseconds);
+    const unsigned int words[] = {Ledge,  Redge,  Mvalue, umValue & 0xFFFFu, umValue >> 16,
+                                  parameter[kRecSetpoint], tol, edcnt, mvstart, mvend, dynpow,
+                                  anaMax, anaMin, in0,    videoMax, (unsigned)trk_flag};
+    static_assert(sizeof words / sizeof words[0] == kPayloadWords, "a raw frame has 16 words");
+    for (unsigned int word : words)
+        AppendCsvField(row, (long long)word);
+    AppendCsvField(row, (long long)Mvalue);
+    AppendCsvMillimetres(row, umValue);
+    AppendCsvField(row, InsideTolerance(CurrentToleranceBand()) ? "inside" : "outside");
+    EndCsvRow(row);
+    return row;
+}
+
+void RecordRawFrame()
+{
+    if (!g_file)
+        return;
+    const long long ms = std::llround((Timer() - g_start) * 1000.0);
+    const std::string row = RecordingRow(ms);
+    if (!AppendToGrowingFile(g_file, row.data(), row.size())) {
+        failRecording();
+        return;
+    }
+    ++g_rows;
+}
+
+void EndRecording()
+{
+    if (!g_file)
+        return;
+    const bool closed = CloseGrowingFile(g_file) == 1;
+    g_file = 0;
+    SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
+    if (closed)
+        showStatus("Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path));
+    else
+        showStatus("Recording stopped - file not written!");
+}
+
+int IsRecording()
+{
+    return g_file ? 1 : 0;
+}
+
+// Switched on: asks for the file and starts; switched off: closes the file.
+int CC_TOGGBTN_Record(int, int, int event, void*, int, int)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int on = 0;
+    GetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, &on);
+    if (on)
+        startRecording();
+    else
+        EndRecording();
+    return 0;
+}

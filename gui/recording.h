@@ -1,0 +1,22 @@
+// Recording of the live measurement: while the Record button is on, every
+// raw frame the run loop shows becomes a row of a CSV file the operator
+// named. Each row goes to the file as it is recorded.
+#pragma once
+
+#include <string>
+
+// The header row and the row of the current raw frame (the live-state
+// variables), `milliseconds` after the recording started.
+std::string RecordingHeader();
+std::string RecordingRow(long long milliseconds);
+
+// Adds the raw frame just shown to the recording, if one runs. Called by the
+// run loop after each raw frame; a failed write ends the recording.
+void RecordRawFrame();
+// Closes the recording, if one runs (Record switched off, program end).
+void EndRecording();
+// 1 while a recording runs.
+int IsRecording();
+
+int CC_TOGGBTN_Record(int panel, int control, int event, void* callbackData, int eventData1,
+                      int eventData2);

@@ -1,0 +1,247 @@
+// Export from the main window against the simulated sensor: the strip
+// chart's history and the video signal as CSV, each graph as PNG, always to
+// a file the operator named, written whole before it replaces an old one.
+#include "tests/support/program_fixture.h"
+
+#include "gui/export.h"
+#include "gui/strip_chart.h"
+#include "platform/ui.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace karvo;
+using namespace karvo::test;
+
+namespace {
+
+const char* const kNotWritten = "Export file not written!";
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');)
+        out.push_back(f);
+    return out;
+}
+
+// Width and height from a PNG's header; {0, 0} when it is no PNG.
+std::pair<int, int> pngSize(const std::string& bytes)
+{
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v * 256 + (unsigned char)bytes[at + std::size_t(i)];
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+class ExportTest : public ProgramTest {
+protected:
+    ExportTest()
+    {
+        config.live.object = sim::LiveOverride::Object::Frozen;
+        config.live.left = 300;
+        config.live.right = 700;
+        config.live.noise = false;
+    }
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        char pattern[] = "/tmp/karvo-export-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        UsePopupScript(&script);
+    }
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    std::string path(const char* name) const { return dir + "/" + name; }
+
+    // Runs the live loop for a moment, so that the chart holds real frames.
+    void RunFor(double seconds)
+    {
+        CallAfter(seconds, [](void*) { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); },
+                  nullptr);
+        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+    }
+    // Presses an export button, naming `file` in the dialog.
+    void Export(int button, const std::string& file)
+    {
+        script.file = file;
+        SimulateCtrlEvent(pHandle, button, EVENT_LEFT_CLICK);
+    }
+
+    std::string dir;
+    PopupScript script;
+};
+
+} // namespace
+
+TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
+{
+    RunFor(0.4);
+    Export(PANEL_BTNCHARTCSV, path("chart.csv"));
+
+    EXPECT_EQ(script.fileCalls, 1);
+    EXPECT_EQ(script.lastDefaultName, "karvo-chart.csv");
+    EXPECT_EQ(script.lastFilter, "*.csv");
+    EXPECT_EQ(StatusText(), "Strip chart written to chart.csv");
+    const std::string text = readText(path("chart.csv"));
+    EXPECT_EQ(text, StripChartCsv());
+    const auto rows = lines(text);
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[0], "upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto f = fields(rows[r]);
+        ASSERT_EQ(f.size(), 6u) << rows[r];
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ(std::strtod(f[std::size_t(i)].c_str(), nullptr), arrayNORM[(r - 1) * 6 + std::size_t(i)])
+                << "row " << r;
+    }
+    // The newest set is the sensor's last frame: the measured value of the
+    // frozen object, between the setpoint's limits.
+    const auto newest = fields(rows.back());
+    EXPECT_EQ(newest[3], std::to_string(sensor->live().mvalue));
+    EXPECT_EQ(newest[2], std::to_string(parameter[9]));
+}
+
+TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
+{
+    LoadProgramPanels();
+    for (int i = 0; i < kHistoryValues; ++i)
+        arrayNORM[i] = 0;
+    arrayNORM[kHistoryValues - 6] = 512.5;
+    arrayNORM[kHistoryValues - 5] = 0.1;
+    arrayNORM[kHistoryValues - 4] = -3;
+    const auto rows = lines(StripChartCsv());
+    EXPECT_EQ(rows[1], "0,0,0,0,0,0");
+    EXPECT_EQ(rows.back(), "512.5,0.1,-3,0,0,0");
+}
+
+TEST_F(ExportTest, VideoCsvHoldsTheLastSignalWithItsThresholdCurves)
+{
+    ASSERT_EQ(ReadDataArray(0), 1); // the video signal, as the video loop reads it
+    for (int i = 0; i < kVideoPoints; ++i)
+        thdArrayDYN[i] = (unsigned short)(1000 - i);
+    Export(PANEL_BTNVIDEOCSV, path("video.csv"));
+
+    EXPECT_EQ(StatusText(), "Video signal written to video.csv");
+    const auto rows = lines(readText(path("video.csv")));
+    ASSERT_EQ(rows.size(), 257u);
+    EXPECT_EQ(rows[0], "x,video,static_line,stored_curve,preview");
+    bool signalSeen = false;
+    for (int i = 0; i < kVideoPoints; ++i) {
+        const auto f = fields(rows[std::size_t(i) + 1]);
+        ASSERT_EQ(f.size(), 5u);
+        ASSERT_EQ(std::strtod(f[0].c_str(), nullptr), xArray[i]) << i;
+        ASSERT_EQ(std::stoi(f[1]), adcbuf[i]) << i;
+        ASSERT_EQ(std::stoi(f[2]), thdArray[i]) << i;
+        ASSERT_EQ(std::stoi(f[3]), thdArrayEE[i]) << i;
+        ASSERT_EQ(std::stoi(f[4]), 1000 - i) << i;
+        signalSeen = signalSeen || adcbuf[i] != 0;
+    }
+    EXPECT_TRUE(signalSeen) << "the sensor's video signal was read";
+}
+
+struct PngCase {
+    const char* name;
+    int button;
+    int graph;
+    const char* proposed;
+    const char* status;
+};
+
+class GraphPngTest : public ExportTest, public ::testing::WithParamInterface<PngCase> {};
+
+// Every graph, the hidden video graph too, at its size on the panel.
+TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
+{
+    RunFor(0.3);
+    const PngCase& c = GetParam();
+    Export(c.button, path("graph.png"));
+
+    EXPECT_EQ(script.lastDefaultName, c.proposed);
+    EXPECT_EQ(script.lastFilter, "*.png");
+    EXPECT_EQ(StatusText(), c.status);
+    int width = 0, height = 0;
+    GetCtrlAttribute(pHandle, c.graph, ATTR_WIDTH, &width);
+    GetCtrlAttribute(pHandle, c.graph, ATTR_HEIGHT, &height);
+    EXPECT_EQ(pngSize(readText(path("graph.png"))), std::make_pair(width, height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, GraphPngTest,
+    ::testing::Values(
+        PngCase{"Chart", PANEL_BTNCHARTPNG, PANEL_STRIPCHART, "karvo-chart.png",
+                "Strip chart picture written to graph.png"},
+        PngCase{"Video", PANEL_BTNVIDEOPNG, PANEL_GRAPHVIDEO, "karvo-video.png",
+                "Video graph picture written to graph.png"},
+        PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line.png",
+                "Sensor line picture written to graph.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
+{
+    const std::string before = StatusText();
+    for (int button : {PANEL_BTNCHARTCSV, PANEL_BTNVIDEOCSV, PANEL_BTNCHARTPNG, PANEL_BTNVIDEOPNG,
+                       PANEL_BTNLINEPNG})
+        Export(button, ""); // cancelled
+    EXPECT_EQ(script.fileCalls, 5);
+    EXPECT_EQ(StatusText(), before);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "')\"").c_str()), 0) << "the folder stays empty";
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
+{
+    std::ofstream(path("old.csv")) << "old content\n";
+    script.confirm = 0;
+    Export(PANEL_BTNCHARTCSV, path("old.csv"));
+    EXPECT_EQ(script.confirmCalls, 1);
+    EXPECT_EQ(readText(path("old.csv")), "old content\n");
+
+    script.confirm = 1;
+    Export(PANEL_BTNCHARTCSV, path("old.csv"));
+    EXPECT_EQ(readText(path("old.csv")), StripChartCsv());
+}
+
+TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    // A folder by the chosen name cannot be replaced by a file.
+    mkdir(path("taken.png").c_str(), 0700);
+    std::ofstream(path("taken.png") + "/inside") << "kept\n";
+    Export(PANEL_BTNLINEPNG, path("taken.png"));
+    EXPECT_EQ(StatusText(), kNotWritten);
+    EXPECT_EQ(readText(path("taken.png") + "/inside"), "kept\n");
+
+    Export(PANEL_BTNVIDEOCSV, path("no-such-folder/video.csv"));
+    EXPECT_EQ(StatusText(), kNotWritten);
+}

@@ -1,0 +1,328 @@
+// Recording against the simulated sensor: Record on asks for a file, every
+// raw frame the run loop shows becomes a row as it comes, Record off or the
+// end of the program closes the file, and a failed write ends the recording
+// but keeps what was written.
+#include "tests/support/program_fixture.h"
+
+#include "gui/bar_graph.h"
+#include "gui/recording.h"
+#include "platform/ui.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <list>
+#include <sstream>
+
+using namespace karvo;
+using namespace karvo::test;
+
+namespace {
+
+std::string g_slowAnswerFile;
+
+const char* const kHeader =
+    "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
+    "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance";
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');)
+        out.push_back(f);
+    return out;
+}
+
+class RecordingTest : public ProgramTest {
+protected:
+    RecordingTest()
+    {
+        config.live.object = sim::LiveOverride::Object::Frozen;
+        config.live.left = 300;
+        config.live.right = 700;
+        config.live.noise = false;
+    }
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        char pattern[] = "/tmp/karvo-record-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir + "/frames.csv";
+        UsePopupScript(&script);
+    }
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    void At(double seconds, std::function<void()> action)
+    {
+        actions_.push_back(std::move(action));
+        CallAfter(
+            seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); },
+            &actions_.back());
+    }
+    static void PressRecord() { SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK); }
+    static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
+    static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
+    static int RecordButton() { return IntValue(pHandle, PANEL_TOGGBTN_RECORD); }
+    void StartRecording(const std::string& name)
+    {
+        script.file = name;
+        PressRecord();
+    }
+
+    std::string dir;
+    std::string file;
+    PopupScript script;
+
+private:
+    std::list<std::function<void()>> actions_;
+};
+
+} // namespace
+
+TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
+{
+    StartRecording(file);
+    EXPECT_EQ(script.lastDefaultName, "karvo-record.csv");
+    EXPECT_EQ(script.lastFilter, "*.csv");
+    EXPECT_EQ(IsRecording(), 1);
+    EXPECT_EQ(RecordButton(), 1);
+    EXPECT_EQ(StatusText(), "Recording to frames.csv");
+
+    sensor->clearWire();
+    At(0.5, [] { PressStop(); });
+    PressRun();
+    const std::size_t frames = sensor->replies().size();
+    const std::vector<std::string> rows = lines(readText(file));
+    PressRecord(); // off
+
+    EXPECT_EQ(IsRecording(), 0);
+    EXPECT_EQ(RecordButton(), 0);
+    ASSERT_GE(rows.size(), 11u);
+    EXPECT_EQ(rows[0], kHeader);
+    // Each frame shown is a row; the reply that came with the stop is not shown.
+    EXPECT_LE(rows.size() - 1, frames);
+    EXPECT_GE(rows.size() - 1 + 2, frames);
+    EXPECT_EQ(StatusText(), "Recording ended: " + std::to_string(rows.size() - 1) + " frames in frames.csv");
+
+    long long lastTime = -1;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto f = fields(rows[r]);
+        ASSERT_EQ(f.size(), 20u) << rows[r];
+        const long long t = std::stoll(f[0]);
+        ASSERT_GE(t, lastTime) << "row " << r;
+        lastTime = t;
+        ASSERT_EQ(f[1], "300");
+        ASSERT_EQ(f[2], "700");
+        ASSERT_EQ(f[17], f[3]) << "measured value in pixels is the Mvalue word";
+    }
+    EXPECT_LT(lastTime, 1500);
+
+    // The last row is the frame the panel shows.
+    const auto last = fields(rows.back());
+    const unsigned int um = std::stoul(last[4]) + 65536u * std::stoul(last[5]);
+    EXPECT_EQ(um, umValue);
+    EXPECT_EQ(std::stoi(last[3]), Mvalue);
+    EXPECT_EQ(std::stoi(last[6]), parameter[9]);
+    EXPECT_EQ(std::stoi(last[7]), tol);
+    EXPECT_EQ(std::stoi(last[8]), edcnt);
+    EXPECT_EQ(std::stoi(last[16]), trk_flag);
+    char mm[32];
+    std::snprintf(mm, sizeof mm, "%u.%03u", umValue / 1000, umValue % 1000);
+    EXPECT_EQ(last[18], mm);
+    EXPECT_EQ(last[19], InsideTolerance(CurrentToleranceBand()) ? "inside" : "outside");
+
+    // Frames of a later run go to no file.
+    At(0.2, [] { PressStop(); });
+    PressRun();
+    EXPECT_EQ(lines(readText(file)).size(), rows.size());
+}
+
+TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
+{
+    StartRecording(file);
+    std::size_t rowsDuring = 0;
+    At(0.5, [&] {
+        rowsDuring = lines(readText(file)).size();
+        PressStop();
+    });
+    PressRun();
+    EXPECT_GT(rowsDuring, 10u);
+    EXPECT_EQ(IsRecording(), 1) << "stopping the loop does not end the recording";
+}
+
+// The tolerance column follows the limits the panel colours by: a band of
+// 0 pixels leaves every other value outside, a band wider than the line
+// takes in everything.
+TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
+{
+    for (const unsigned short band : {0, 2000}) {
+        std::remove(file.c_str());
+        parameter[kRecTolUp] = band;
+        parameter[kRecTolLo] = band;
+        StartRecording(file);
+        At(0.3, [] { PressStop(); });
+        PressRun();
+        PressRecord(); // off
+        const auto rows = lines(readText(file));
+        ASSERT_GE(rows.size(), 5u);
+        int outside = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const auto f = fields(rows[r]);
+            const bool onSetpoint = f[3] == f[6];
+            const std::string expected = band == 0 && !onSetpoint ? "outside" : "inside";
+            ASSERT_EQ(f[19], expected) << "band " << band << ", row " << rows[r];
+            outside += f[19] == "outside";
+        }
+        if (band == 0) {
+            EXPECT_GT(outside, 0);
+        }
+    }
+}
+
+TEST_F(RecordingTest, ClosingTheProgramClosesTheFile)
+{
+    StartRecording(file);
+    At(0.3, [] { PressStop(); });
+    PressRun();
+    SimulatePanelClose(pHandle); // stops, closes the port, ends the event loop
+    ShutDown();
+    pHandle = 0;
+    EXPECT_EQ(IsRecording(), 0);
+    const std::string text = readText(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the last row is complete";
+}
+
+// No recording starts without a file the operator chose and agreed to.
+TEST_F(RecordingTest, CancelOrRefusalLeavesRecordOff)
+{
+    StartRecording(""); // cancelled
+    EXPECT_EQ(IsRecording(), 0);
+    EXPECT_EQ(RecordButton(), 0);
+
+    std::ofstream(file) << "old content\n";
+    script.confirm = 0;
+    StartRecording(file);
+    EXPECT_EQ(script.confirmCalls, 1);
+    EXPECT_EQ(IsRecording(), 0);
+    EXPECT_EQ(RecordButton(), 0);
+    EXPECT_EQ(readText(file), "old content\n");
+
+    At(0.2, [] { PressStop(); });
+    PressRun();
+    EXPECT_EQ(readText(file), "old content\n");
+}
+
+TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)
+{
+    const std::string pipe = dir + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& name : {pipe, dir + "/no-such-folder/frames.csv", dir}) {
+        const double start = Timer();
+        StartRecording(name);
+        EXPECT_LT(Timer() - start, 1.0) << name << " must not hold the program";
+        EXPECT_EQ(IsRecording(), 0) << name;
+        EXPECT_EQ(RecordButton(), 0) << name;
+        EXPECT_EQ(StatusText(), "Recording file not opened!") << name;
+    }
+}
+
+// The disk fills up (here: the file-size limit of the process): recording
+// ends with a status text, the rows written stay, the loop goes on.
+TEST_F(RecordingTest, AFailedWriteEndsTheRecordingAndKeepsWhatWasWritten)
+{
+    constexpr rlim_t kLimit = 4096;
+    StartRecording(file);
+    ASSERT_EQ(IsRecording(), 1);
+
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    int recordingAtEnd = -1;
+    At(0.8, [&] {
+        recordingAtEnd = IsRecording();
+        PressStop();
+    });
+    const double start = Timer();
+    PressRun();
+    const double ran = Timer() - start;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(recordingAtEnd, 0);
+    EXPECT_EQ(RecordButton(), 0);
+    EXPECT_EQ(StatusText(), "Recording stopped - file not written!");
+    EXPECT_GE(ran, 0.8) << "the run went on until Stop";
+    const std::string text = readText(file);
+    EXPECT_GT(text.size(), 2000u);
+    EXPECT_LE(text.size(), std::size_t(kLimit));
+    EXPECT_EQ(lines(text)[0], kHeader);
+}
+
+namespace {
+
+// A file dialog that stays open for two seconds, longer than the line's
+// time-out, handling events as a modal dialog does.
+int slowFileAnswer(const char*, const char*, const char*, const char*, char* path, std::size_t size)
+{
+    Pump(2.0);
+    std::snprintf(path, size, "%s", g_slowAnswerFile.c_str());
+    return 1;
+}
+
+} // namespace
+
+// Switched on during a run: the loop survives the open dialog (the reply
+// that came meanwhile is shown and answered at once) and records from then on.
+TEST_F(RecordingTest, SwitchedOnDuringARunTheLoopGoesOn)
+{
+    g_slowAnswerFile = file;
+    static const PopupAnswers slow = {nullptr, slowFileAnswer};
+    At(0.3, [] {
+        SetPopupAnswers(&slow);
+        PressRecord();
+    });
+    int recordingLater = -1;
+    At(3.0, [&] {
+        recordingLater = IsRecording();
+        PressStop();
+    });
+    const double start = Timer();
+    PressRun();
+    EXPECT_GE(Timer() - start, 3.0) << "the run lasted until Stop";
+    EXPECT_EQ(recordingLater, 1);
+    EXPECT_NE(StatusText(), "Timeout RS232-Line!");
+    EXPECT_GT(lines(readText(file)).size(), 10u);
+}
