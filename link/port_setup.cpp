@@ -5,6 +5,7 @@
 #include "link/exchange.h"
 #include "gui/parameter_exchange.h"
 #include "platform/serial.h"
+#include "popup/stored_threshold.h"
 
 #include <cstdio>
 
@@ -27,8 +28,7 @@ void RunConnectionSequence()
     Delay(kStepPause);
     PushGET((unsigned short)RAM, 1);
     Delay(kStepPause);
-    // The stored threshold curve is read here once the threshold page can
-    // store and fetch it.
+    GetEEThreshold(); // its outcome is left to the status line
     if (GetVERSIONInfo() < kFirmwareBytes)
         SetStatusText("Error reading firmware-info!");
     ShowStatus();
