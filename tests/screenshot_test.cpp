@@ -96,6 +96,10 @@ TEST_F(Screenshot, VideoGraphInEachTrackingState)
     live.object = sim::LiveOverride::Object::Frozen;
     live.left = 380;
     live.right = 620;
+    // The sensor's own dynamic power, which the page follows in tracking state 1.
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[sim::kDynPower] = 640;
+    sensor->setRamBank(0, bank0);
     for (int tracking : {0, 1, 2}) {
         live.tracking = std::uint16_t(tracking);
         sensor->setLive(live);
