@@ -1,7 +1,7 @@
 // Speed of the video loop and of the connection sequence: the real program
 // (panels from the panel file) started against the simulated sensor paced at
-// 19200 baud, Video pressed, passes counted by the sensor's own scan counter
-// (one raw frame per pass).
+// 19200 baud, Video pressed, passes timed by the sensor's tap: from the first
+// to the last raw-frame request (one per pass) in the measured span.
 //
 //   video_loop_bench [seconds]   default 10 s of passes after 1 s of warm-up
 //
@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -41,6 +42,7 @@ constexpr double kSequenceMinimum = kSequencePauses + kSequenceBytes * kByteTime
 constexpr double kWarmUp = 1.0;
 constexpr int kLineCheck = 5;
 constexpr int kFirmwareText = 7;
+constexpr int kRawFrame = 8;
 
 double cpuSeconds()
 {
@@ -51,9 +53,9 @@ double cpuSeconds()
 }
 
 struct Mark {
-    double wall = 0;
+    double wall = 0;     // Timer()
     double cpu = 0;
-    unsigned long long passes = 0;
+    double monotonic = 0; // the clock of the sensor's tap
     bool taken = false;
 };
 
@@ -65,25 +67,43 @@ struct Watch {
     Mark last;
 };
 
-Mark mark(const karvo::sim::SimSensor& sensor)
+Mark mark()
 {
-    return {Timer(), cpuSeconds(), sensor.live().scan, true};
+    return {Timer(), cpuSeconds(), karvo::sim::monotonicSeconds(), true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
 void watch(void* data)
 {
     auto* w = static_cast<Watch*>(data);
-    w->sensor->clearWire(); // the tap would otherwise grow with every pass
     const double t = Timer() - w->start;
     if (!w->first.taken && t >= kWarmUp)
-        w->first = mark(*w->sensor);
+        w->first = mark();
     if (t >= kWarmUp + w->span) {
-        w->last = mark(*w->sensor);
+        w->last = mark();
         stop_flag = 1;
         return;
     }
     CallAfter(0.05, watch, w);
+}
+
+// Passes per second between the first and the last raw-frame request that
+// the sensor received inside [from, to]: whole passes, whatever the window's
+// edges cut.
+double passRate(const karvo::sim::SimSensor& sensor, double from, double to, int* passes)
+{
+    double first = -1, last = -1;
+    int n = 0;
+    for (const karvo::sim::WireRecord& r : sensor.requests()) {
+        if (r.command != kRawFrame || r.time < from || r.time > to)
+            continue;
+        if (first < 0)
+            first = r.time;
+        last = r.time;
+        ++n;
+    }
+    *passes = n > 0 ? n - 1 : 0;
+    return n > 1 ? double(n - 1) / (last - first) : 0;
 }
 
 // Line check request to the end of the firmware text, from the sensor's tap.
@@ -97,6 +117,35 @@ double sequenceSeconds(const karvo::sim::SimSensor& sensor)
         if (r.command == kFirmwareText)
             to = r.time;
     return from >= 0 && to >= from ? to - from : -1;
+}
+
+// The program's own share of a pass: from a reply's last byte on the line to
+// the next request, on average, for the requests inside [from, to].
+struct Turnaround {
+    double meanMs = 0;
+    double maxMs = 0;
+    int count = 0;
+};
+Turnaround turnaround(const karvo::sim::SimSensor& sensor, double from, double to)
+{
+    const std::vector<karvo::sim::WireRecord> requests = sensor.requests();
+    const std::vector<karvo::sim::WireRecord> replies = sensor.replies();
+    Turnaround t;
+    double sum = 0;
+    std::size_t r = 0;
+    for (const karvo::sim::WireRecord& q : requests) {
+        // The last reply before this request.
+        while (r + 1 < replies.size() && replies[r + 1].time <= q.time)
+            ++r;
+        if (q.time < from || q.time > to || replies.empty() || replies[r].time > q.time)
+            continue;
+        const double gap = q.time - replies[r].time;
+        sum += gap;
+        t.maxMs = std::max(t.maxMs, 1000 * gap);
+        ++t.count;
+    }
+    t.meanMs = t.count > 0 ? 1000 * sum / t.count : 0;
+    return t;
 }
 
 } // namespace
@@ -142,9 +191,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const double wall = w.last.wall - w.first.wall;
-    const unsigned long long passes = w.last.passes - w.first.passes;
-    const double rate = double(passes) / wall;
+    int passes = 0;
+    const double rate = passRate(sensor, w.first.monotonic, w.last.monotonic, &passes);
     const double cpuPerWall = (w.last.cpu - w.first.cpu) / wall;
+    const Turnaround turn = turnaround(sensor, w.first.monotonic, w.last.monotonic);
     const char* platform = std::getenv("QT_QPA_PLATFORM");
 
     std::printf("video loop and connection sequence, simulated sensor paced at %d baud (%s)\n",
@@ -152,10 +202,12 @@ int main(int argc, char** argv)
     std::printf("  connection sequence  %.3f s, line-bound minimum %.3f s\n", sequence,
                 kSequenceMinimum);
     std::printf("  ratio to minimum     %.3f   (target <= 1.05)\n", sequence / kSequenceMinimum);
-    std::printf("  passes counted       %llu in %.2f s (after %.0f s of warm-up)\n", passes, wall,
+    std::printf("  passes timed         %d in %.2f s (after %.0f s of warm-up)\n", passes, wall,
                 kWarmUp);
     std::printf("  passes per second    %.3f (line limit %.3f)\n", rate, kPassLimit);
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate / kPassLimit);
+    std::printf("  program turnaround   %.2f ms mean, %.2f ms at most, over %d requests\n",
+                turn.meanMs, turn.maxMs, turn.count);
     std::printf("  CPU s per wall s     %.4f  (target <= 0.05)\n", cpuPerWall);
     return 0;
 }

@@ -7,7 +7,9 @@
 
 void PlotVIDEOCurve(const unsigned short* first, const unsigned short* second, const double* x)
 {
-    DeleteGraphPlot(pHandle, PANEL_GRAPHVIDEO, -1, VAL_IMMEDIATE_DRAW);
+    // The new curves follow at once, so the graph is drawn once, with them,
+    // as soon as the line is busy again; an empty graph is never drawn.
+    DeleteGraphPlot(pHandle, PANEL_GRAPHVIDEO, -1, VAL_DELAYED_DRAW);
     PlotXY(pHandle, PANEL_GRAPHVIDEO, x, first, kVideoPoints, VAL_THIN_STEP, VAL_RED);
     PlotXY(pHandle, PANEL_GRAPHVIDEO, x, second, kVideoPoints, VAL_THIN_STEP, VAL_DK_GREEN);
 }
