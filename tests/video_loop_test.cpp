@@ -198,29 +198,43 @@ TEST_F(VideoLoopTest, PassesReadTheVideoSignalUntilStopInEitherThresholdMode)
 
 TEST_F(VideoLoopTest, FailedBlockStillDrawsLeavesTheRestUnaskedAndTheCallbackBack)
 {
-    sim::Fault drop;
-    drop.kind = sim::Fault::Kind::DropDataBlock;
-    drop.subCode = 64;
-    drop.count = 1;
-    sensor->setFault(drop);
-    for (unsigned short& v : adcbuf)
-        v = kOld;
-    sensor->clearWire();
-    At(0.05, [] { PressStop(); }); // a single pass
-    PressVideo();
+    struct Case {
+        const char* name;
+        sim::Fault::Kind kind;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"missing", sim::Fault::Kind::DropDataBlock, 0},
+        {"short", sim::Fault::Kind::ShortReply, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Fault fault;
+        fault.kind = c.kind;
+        fault.command = 9;
+        fault.subCode = 64;
+        fault.length = c.length;
+        fault.count = 1;
+        sensor->setFault(fault);
+        for (unsigned short& v : adcbuf)
+            v = kOld;
+        sensor->clearWire();
+        At(0.05, [] { PressStop(); }); // a single pass
+        PressVideo();
 
-    EXPECT_EQ(wire(*sensor), (std::vector<std::string>{"8", "9@0/0", "9@64/0"}));
-    // The first quarter is new, the rest the earlier words; that is drawn.
-    std::vector<unsigned short> expected = sensorVideo(*sensor);
-    std::fill(expected.begin() + 64, expected.end(), kOld);
-    EXPECT_EQ(asVector(adcbuf), expected);
-    EXPECT_EQ(drawnCurve(0), expected);
-    EXPECT_EQ(StatusText(), kBlockTimeout);
-    EXPECT_EQ(videoLocks(), locksBackInMode(0));
+        EXPECT_EQ(wire(*sensor), (std::vector<std::string>{"8", "9@0/0", "9@64/0"}));
+        // The first quarter is new, the rest the earlier words; that is drawn.
+        std::vector<unsigned short> expected = sensorVideo(*sensor);
+        std::fill(expected.begin() + 64, expected.end(), kOld);
+        EXPECT_EQ(asVector(adcbuf), expected);
+        EXPECT_EQ(drawnCurve(0), expected);
+        EXPECT_EQ(StatusText(), kBlockTimeout);
+        EXPECT_EQ(videoLocks(), locksBackInMode(0));
 
-    // The receive callback is back: a Get is answered.
-    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
-    EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
+        // The receive callback is back: a Get is answered.
+        SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
+        EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
+    }
 }
 
 TEST_F(VideoLoopTest, AfterAFailedBlockTheLoopGoesOnAndTheNextPassClearsTheText)
