@@ -32,6 +32,7 @@ constexpr int kHelpLeft = 10;
 constexpr int kHelpTop = 110;
 constexpr int kVendorLabel = 2;
 constexpr double kCloseGrace = 0.2;
+constexpr double kVideoFloorMargin = 50.0; // part of the full scale shown below 0
 
 void copyText(char* to, std::size_t size, const char* text)
 {
@@ -121,8 +122,11 @@ void InitGUI()
     SetCtrlVal(pHandle, PANEL_HELPTEXT1, "HELPTEXT1");
     SetCtrlVal(pHandle, PANEL_HELPTEXT2, "HELPTEXT2");
 
-    // The video graph shows raw video words: up to the sensor's full scale.
-    SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ADCMAX);
+    // The video graph shows raw video words: up to the sensor's full scale,
+    // and a little below 0, so that the line along 0 of the tracking states
+    // shows above the axis.
+    SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_LEFT_YAXIS, VAL_MANUAL,
+                       -double(ADCMAX) / kVideoFloorMargin, ADCMAX);
     SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
     // Until the first frame the strip chart shows its width.
     SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, kStripChartPointsPerScreen);

@@ -13,7 +13,8 @@
 const CallbackBinding* ShellCallbacks(std::size_t* count);
 // Parameter exchange, parameter controls, help pop-ups, teach and reset.
 const CallbackBinding* ParameterCallbacks(std::size_t* count);
-// Run, stop and the live display.
+// Run, stop, video and the live display; the threshold controls and the
+// stored threshold curve.
 const CallbackBinding* MeasurementCallbacks(std::size_t* count);
 // The calibration page.
 const CallbackBinding* CalibrationCallbacks(std::size_t* count);

@@ -6,6 +6,7 @@
 #include "gui/sensor_type.h"
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "popup/stored_threshold.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -25,8 +26,7 @@ void RunConnectionSequence()
     Delay(kStepPause);
     PushGET((unsigned short)RAM, 1);
     Delay(kStepPause);
-    // The stored threshold curve is read here once the threshold page can
-    // store and fetch it.
+    GetEEThreshold(); // its outcome is left to the status line
     if (GetVERSIONInfo() < kFirmwareBytes)
         SetStatusText("Error reading firmware-info!");
     ShowStatus();

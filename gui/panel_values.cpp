@@ -4,6 +4,7 @@
 #include "gui/panel_values.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/calibration_scale.h"
+#include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
 #include "link/com232.h"
 #include "platform/ui.h"
@@ -50,13 +51,6 @@ void repairRecord()
         SetStoredOffset((unsigned)YOFFSET);
 }
 
-void fillStaticThreshold()
-{
-    const unsigned short level = (unsigned short)(ADCMAX * parameter[4] / 100);
-    for (unsigned short& v : thdArray)
-        v = level;
-}
-
 } // namespace
 
 void ApplyHardwareMode(int hardwareMode)
@@ -90,6 +84,11 @@ void ShowStoredCalibration()
     SetCtrlVal(pCalib, CALIB_OFFSET, double(offset));
 }
 
+void DimThresholdButtonsByMode()
+{
+    DimThresholdButtons(ThresholdMode() == 0 ? 1 : 0);
+}
+
 void SetPanelValues()
 {
     repairRecord();
@@ -113,7 +112,7 @@ void SetPanelValues()
     if (parameter[5] == 0) {
         SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[4]);
         DimThresholdButtons(1);
-        fillStaticThreshold();
+        FillStaticThreshold(parameter[kRecStaticThreshold]);
         PlotVIDEOCurve(adcbuf, thdArray, xArray);
     } else {
         SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[18]);
@@ -165,5 +164,5 @@ void GetPanelValues()
     SetStoredSlope((unsigned int)(SlopeScale() * double(slope)));
     SetStoredOffset((unsigned int)(double(YOFFSET) + double(offset)));
 
-    fillStaticThreshold();
+    FillStaticThreshold(parameter[kRecStaticThreshold]);
 }

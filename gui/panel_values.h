@@ -14,5 +14,8 @@ void ShowStoredCalibration();
 void ApplyHardwareMode(int hardwareMode);
 // analog modes above 1 have a value, a maximum and a minimum to show;
 void ApplyAnalogMode(int analogMode);
-// the store and fetch buttons of the stored threshold dim or come back together.
+// the store and fetch buttons of the stored threshold dim or come back together;
 void DimThresholdButtons(int dimmed);
+// and after a loop or a stop they follow the threshold mode the page shows:
+// dimmed in mode 0, where there is no stored curve to store or fetch.
+void DimThresholdButtonsByMode();

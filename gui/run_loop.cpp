@@ -16,12 +16,16 @@ namespace {
 
 constexpr double kStopGrace = 0.1;
 
-// The controls a loop must keep the operator away from while it runs.
+// The controls a loop must keep the operator away from while it runs. When
+// it ends, the store and fetch buttons follow the threshold mode again.
 void dimLoopControls(int dimmed)
 {
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
-    DimThresholdButtons(dimmed);
+    if (dimmed)
+        DimThresholdButtons(1);
+    else
+        DimThresholdButtonsByMode();
 }
 
 void flushQueues()
@@ -108,7 +112,7 @@ int CC_BTNStop(int, int, int event, void*, int, int)
     if (event != EVENT_LEFT_CLICK)
         return 0;
     stop_flag = 1;
-    DimThresholdButtons(0);
+    DimThresholdButtonsByMode(); // usable again only where the mode has a stored curve
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, 0);
     SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, 0);
     Delay(kStopGrace);

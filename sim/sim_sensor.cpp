@@ -93,7 +93,7 @@ struct SimSensor::Impl {
   void run();
   void readLine(double now);
   void serveRequest(const frames::Frame& f, double now);
-  ActiveFault* takeFault(std::uint16_t command, bool replyFaults);
+  ActiveFault* takeFault(const frames::Request& rq, bool replyFaults);
   std::vector<std::uint8_t> mangle(const Fault& f, std::vector<std::uint8_t> reply);
   void randomFill(std::uint8_t* at, std::size_t n);
   void releaseDue(double now);
@@ -204,23 +204,27 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
   requests.push_back({{f.begin(), f.end()}, now, rq.command});
   changed.notify_all();
 
-  if (takeFault(rq.command, false)) {
+  if (takeFault(rq, false)) {
     closeLine();
     return;
   }
   std::optional<std::vector<std::uint8_t>> reply = model.handle(rq);
   if (!reply) return;
   std::vector<std::uint8_t> bytes = std::move(*reply);
-  if (ActiveFault* a = takeFault(rq.command, true)) bytes = mangle(a->fault, std::move(bytes));
+  double lateBy = 0;
+  if (ActiveFault* a = takeFault(rq, true)) {
+    if (a->fault.kind == Fault::Kind::LateReply) lateBy = std::max(0.0, a->fault.delay);
+    bytes = mangle(a->fault, std::move(bytes));
+  }
   faults.erase(std::remove_if(faults.begin(), faults.end(),
                               [](const ActiveFault& a) { return a.fault.count > 0 && a.left == 0; }),
                faults.end());
   if (bytes.empty()) return;
 
-  double deadline = now;
+  double deadline = now + lateBy;
   if (baud > 0) {
     const double perByte = kBitsPerByte / baud;
-    deadline = std::max(now + (frames::kFrameBytes + bytes.size()) * perByte,
+    deadline = std::max(now + lateBy + (frames::kFrameBytes + bytes.size()) * perByte,
                         lineFreeAt + bytes.size() * perByte);
   }
   lineFreeAt = deadline;
@@ -229,11 +233,14 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
 
 // First fault that applies to this request; uses up one of its count.
 // With replyFaults false only Disappear is looked for.
-SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(std::uint16_t command, bool replyFaults) {
+SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(const frames::Request& rq,
+                                                         bool replyFaults) {
+  const std::uint16_t command = rq.command;
   for (ActiveFault& a : faults) {
     const Fault& f = a.fault;
     if (f.count > 0 && a.left == 0) continue;
     if (f.command >= 0 && f.command != command) continue;
+    if (f.subCode >= 0 && f.subCode != rq.subCode) continue;
     if (replyFaults != isReplyFault(f.kind)) continue;
     if (!replyFaults && f.kind != Fault::Kind::Disappear) continue;  // noise is not a request fault
     if (f.kind == Fault::Kind::DropDataBlock && command != frames::kDataBlock) continue;

@@ -62,6 +62,7 @@ struct Fault {
     ShortReply,     // only the first `length` bytes of the reply
     LongReply,      // the reply followed by `length` random bytes
     DropDataBlock,  // no answer to a data-block request (command 9 only)
+    LateReply,      // the reply goes out `delay` seconds after the line allows
     Noise,          // unsolicited bursts of `length` random bytes while no reply is
                     // due, at most one per `interval`; the first comes at once
     Disappear,      // the line goes away when a matching request arrives
@@ -76,6 +77,9 @@ struct Fault {
                             // ShortReply: 0 = half the reply;
                             // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes
   double interval = 0.05;   // Noise: least seconds between bursts
+  int subCode = -1;         // only requests with this sub-code (for a data block:
+                            // its offset 0, 64, 128 or 192); -1: any
+  double delay = 2.0;       // LateReply: seconds added to the reply's time
 };
 
 // One thing that crossed the line: a complete request as received, or what

@@ -61,7 +61,7 @@ TEST_F(ReconnectTest, TheSameDeviceBackConnectsAsAtStartUp)
     sensor->reappear();
     const std::string firmware = sensor->identity().firmwareText;
     ASSERT_TRUE(PumpUntil([&] { return StatusText() == firmware; }, 3.0)) << StatusText();
-    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 7}));
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
     EXPECT_TRUE(ComIsOpen(com));
     EXPECT_EQ(com, 1);
 }

@@ -26,7 +26,10 @@ std::vector<int> loopLocks()
             Dimmed(pPara2, PARA2_THDBUTTON1), Dimmed(pPara2, PARA2_THDBUTTON2)};
 }
 const std::vector<int> kAllDimmed = {1, 1, 1, 1};
-const std::vector<int> kNoneDimmed = {0, 0, 0, 0};
+// After a loop or a stop the main-panel controls come back, and the store
+// and fetch buttons follow the threshold mode: the sensor's factory set has
+// the static threshold (mode 0), which has no stored curve to work with.
+const std::vector<int> kLoopControlsBack = {0, 0, 1, 1};
 
 std::vector<sim::WireRecord> rawOnly(const std::vector<sim::WireRecord>& records)
 {
@@ -99,12 +102,12 @@ TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
     PressRun();
 
     EXPECT_EQ(locksDuring, kAllDimmed);
-    EXPECT_EQ(locksAfterPress, kNoneDimmed);
+    EXPECT_EQ(locksAfterPress, kLoopControlsBack);
     EXPECT_EQ(videoShown, 0);
     EXPECT_EQ(chartShown, 1);
     EXPECT_GE(runEnd - pressed, 0.1);
     EXPECT_LT(runEnd - pressed, 0.6);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(rx_flag, 0);
     EXPECT_EQ(graph_flag, 0);
@@ -170,7 +173,7 @@ TEST_F(RunLoopTest, SilentSensorEndsTheLoopOnceAfterTheLastRequest)
     EXPECT_EQ(StatusText(), kTimeoutText);
     const auto texts = log.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kTimeoutText), 1);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
     EXPECT_EQ(stop_flag, 1);
 }
 
@@ -193,7 +196,7 @@ TEST_F(NoSensorRunLoopTest, RunEndsAfterTwoTimeouts)
     EXPECT_LT(ran, 3.9);
     EXPECT_EQ(StatusText(), kTimeoutText);
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{8})); // the loop sends no more
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
 
 class OldFirmwareRunLoopTest : public RunLoopTest {
@@ -240,7 +243,7 @@ TEST_F(PacedRunLoopTest, StopDuringTheFirstWaitDoesNotEndTheLoop)
     EXPECT_LT(runEnd, secondPress + 0.6);
     EXPECT_GE(rawOnly(sensor->requests()).size(), 3u);
     EXPECT_EQ(StatusText(), "Line Ok!");
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
 
 TEST_F(RunLoopTest, NoiseAndForeignFramesDoNotStopTheLoop)
@@ -279,7 +282,7 @@ TEST_F(RunLoopTest, ClosingTheMainPanelEndsLoopAndProgram)
 
     EXPECT_LT(ran, 1.0);
     EXPECT_FALSE(ComIsOpen(com));
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
     EXPECT_EQ(RunUserInterface(), 0); // the quit request is already there
 }
 
@@ -293,12 +296,12 @@ TEST_F(TwoPortRunLoopTest, PortChangeWhileRunningConnectsTheNewPortThenStops)
     PressRun();
 
     EXPECT_EQ(com, 2);
-    EXPECT_EQ(RequestCommands(*second), (std::vector<int>{5, 10, 2, 2, 7}));
+    EXPECT_EQ(RequestCommands(*second), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
     EXPECT_EQ(StatusText(), second->identity().firmwareText);
     for (const auto& r : sensor->requests())
         EXPECT_LT(r.time, changed + 0.05) << "port 1 was still asked";
     EXPECT_LT(runEnd - changed, 1.5);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
 
 TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
@@ -310,7 +313,7 @@ TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
     EXPECT_GT(ran, 2.0);
     EXPECT_LT(ran, 2.9);
     EXPECT_EQ(StatusText(), kTimeoutText);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
 
     SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
     EXPECT_EQ(StatusText(), second->identity().firmwareText);
@@ -319,7 +322,7 @@ TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
     PressRun();
     EXPECT_GT(rawOnly(second->replies()).size(), 10u);
     EXPECT_EQ(Ledge, 300);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
+    EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
 
 class HistoryRunLoopTest : public RunLoopTest {

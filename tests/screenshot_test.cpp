@@ -6,9 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
+using namespace karvo;
 using namespace karvo::test;
 
 namespace {
@@ -86,6 +88,59 @@ TEST_F(Screenshot, CalibrationPageFitted)
     CalibrateToFit(*sensor, 241, 7960, 662, 21960);
     Pump(0.2);
     const std::string path = screenshotDir() + "/main-window-calibration-fitted.png";
+    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+    EXPECT_GT(fileSize(path), 10000) << path;
+}
+
+namespace {
+void pressStop(void*)
+{
+    SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
+}
+} // namespace
+
+// The video graph after a few passes of the video loop, in each tracking
+// state the sensor can report, with page PARA2 beside it.
+TEST_F(Screenshot, VideoGraphInEachTrackingState)
+{
+    SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_PARA2, EVENT_COMMIT);
+    sim::LiveOverride live = sensor->liveOverride();
+    live.object = sim::LiveOverride::Object::Frozen;
+    live.left = 380;
+    live.right = 620;
+    // The sensor's own dynamic power, which the page follows in tracking state 1.
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[sim::kDynPower] = 640;
+    sensor->setRamBank(0, bank0);
+    for (int tracking : {0, 1, 2}) {
+        live.tracking = std::uint16_t(tracking);
+        sensor->setLive(live);
+        CallAfter(1.0, pressStop, nullptr);
+        SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT); // until the stop
+        Pump(0.2);
+        const std::string path =
+            screenshotDir() + "/video-tracking-" + std::to_string(tracking) + ".png";
+        ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+        EXPECT_GT(fileSize(path), 10000) << path;
+    }
+}
+
+// Threshold mode 1: the stored curve (step line) and, while the slider moves,
+// the dynamic preview (thin solid line) over the last video scan.
+TEST_F(Screenshot, ThresholdPreviewOverTheStoredCurve)
+{
+    SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_PARA2, EVENT_COMMIT);
+    sim::LiveOverride live = sensor->liveOverride();
+    live.object = sim::LiveOverride::Object::Frozen;
+    live.left = 380;
+    live.right = 620;
+    sensor->setLive(live);
+    CallAfter(0.6, pressStop, nullptr);
+    SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT);
+    SimulateUserValue(pPara2, PARA2_DROPVTHDMODE, 1);
+    SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 75);
+    Pump(0.2);
+    const std::string path = screenshotDir() + "/threshold-preview.png";
     ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
     EXPECT_GT(fileSize(path), 10000) << path;
 }

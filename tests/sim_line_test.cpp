@@ -174,6 +174,31 @@ TEST_F(SimLine, DroppedDataBlockOnlyAffectsDataBlocks) {
   EXPECT_EQ(roundTrip(requestBytes(9, 64, {1})).size(), 128u);
 }
 
+TEST_F(SimLine, ABlockFaultCanBeTiedToOneOffset) {
+  Fault drop{Kind::DropDataBlock};
+  drop.subCode = 128;
+  sim.setFault(drop);
+  for (std::uint16_t offset : {0, 64, 192})
+    EXPECT_EQ(roundTrip(requestBytes(9, offset, {0})).size(), 128u) << offset;
+  EXPECT_TRUE(roundTrip(requestBytes(9, 128, {0})).empty());
+  EXPECT_TRUE(roundTrip(requestBytes(9, 128, {1})).empty());
+}
+
+TEST_F(SimLine, ALateReplyComesAfterItsDelayAndHoldsBackTheNext) {
+  Fault late{Kind::LateReply, 1, 9};
+  late.delay = 0.3;
+  sim.setFault(late);
+  const double start = monotonicSeconds();
+  ASSERT_TRUE(line.write(requestBytes(9, 64, {0})));
+  ASSERT_TRUE(line.write(requestBytes(5, 0)));
+  const Bytes got = line.read(128 + 36, kWait);
+  const double took = monotonicSeconds() - start;
+  EXPECT_EQ(got.size(), 128u + 36u);
+  EXPECT_GE(took, 0.3);
+  EXPECT_LT(took, 0.5);
+  EXPECT_EQ(got[128 + 1], 0xAA) << "the echo follows the late block";
+}
+
 TEST_F(SimLine, NoiseComesUnsolicitedBetweenReplies) {
   sim.setFault({Kind::Noise, 2, -1, 4, 0.01});
   const Bytes noise = line.drain(0.1);

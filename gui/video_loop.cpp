@@ -1,0 +1,83 @@
+// The video loop: each pass asks for one raw frame, then reads the video
+// signal block by block with the receive callback removed, and draws. A pass
+// moves 728 bytes (36 + 36 for the raw frame, 4 x (36 + 128) for the blocks),
+// so the line, not a timer, sets the rate.
+#include "gui/video_loop.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/bar_graph.h"
+#include "gui/panel_values.h"
+#include "gui/video_curve.h"
+#include "link/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kVideoSource = 0;
+
+// The controls kept from the operator while the loop runs; afterwards the
+// store and fetch buttons follow the threshold mode.
+void dimVideoControls(int dimmed)
+{
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(pPara2, PARA2_VIDEOLOCK, ATTR_DIMMED, dimmed);
+    if (dimmed)
+        DimThresholdButtons(1);
+    else
+        DimThresholdButtonsByMode();
+}
+
+// One pass; 0 when the raw frame stayed unanswered.
+int videoPass()
+{
+    if (PushGETRAW() != 1)
+        return 0;
+    // Only a raw frame carries live values; another reply's words would
+    // overwrite the setpoint and the edges.
+    if (graph_flag == 1)
+        CopyPPtoRAWVars();
+    // A block that fails leaves the later ones unasked and their quarters
+    // showing the previous scan; the pass draws all the same. The video
+    // signal is read whatever a stored-curve read in between left in
+    // src_flag.
+    ReadDataArray(kVideoSource);
+    PlotVIDEOBarGraph();
+    PlotVideoScan();
+    return 1;
+}
+
+} // namespace
+
+void PushVIDEO()
+{
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
+    dimVideoControls(1);
+    stop_flag = 0;
+    do {
+        if (!videoPass())
+            stop_flag = 1;
+        ProcessSystemEvents();
+    } while (stop_flag == 0);
+    dimVideoControls(0);
+    // The pass installs the receive callback after its blocks; this covers a
+    // pass that ended early.
+    InstallReceiveCallback();
+    FlushOutQ(com);
+    FlushInQ(com);
+}
+
+int CC_BTNVideo(int, int, int event, void*, int, int)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    // Sends go to RAM while live values come in.
+    SetCtrlVal(pHandle, PANEL_RBTRAM, 1);
+    target = RAM;
+    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
+    SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
+    src_flag = kVideoSource;
+    PushVIDEO();
+    return 0;
+}

@@ -1,0 +1,83 @@
+// The stored threshold curve.
+//
+// Store (command 13, sub-code = level in percent, payload as pp holds it):
+// the sensor answers with any frame once the curve is in its EEPROM. The
+// curve itself comes back by the data-block read with source 1.
+#include "popup/stored_threshold.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/bar_graph.h"
+#include "gui/threshold_lines.h"
+#include "gui/video_curve.h"
+#include "link/com232.h"
+#include "link/exchange.h"
+#include "platform/ui.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kStoredCurveSource = 1;
+constexpr double kPause = 0.1;
+
+void showVideoGraph()
+{
+    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
+}
+
+} // namespace
+
+int ActivateAutoTrack(unsigned short level)
+{
+    Exchange store;
+    SendRequest(&store, CMD_AUTO_THRESHOLD, level, pp);
+    ShowStatusText("Reset Max/Min values...");
+    if (WaitReply(&store, kAtTimeout))
+        SetStatusText("Auto video-threshold saved in EEPROM!");
+    else
+        SetStatusText("Timeout-RS-232...");
+    ShowStatus();
+    return 0;
+}
+
+int GetEEThreshold()
+{
+    src_flag = kStoredCurveSource;
+    ReadDataArray(src_flag);
+    const int mode = ThresholdMode();
+    PlotVIDEOBarGraph();
+    PlotVideoWithThreshold(mode);
+    return 0;
+}
+
+int CC_CBTNSaveThreshold(int, int, int event, void*, int, int)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    showVideoGraph();
+    if (!ConfirmPopup("ATTENTION!", "Laser light measureing section must be FREE !"))
+        return 0;
+    std::memcpy(thdArrayEE, thdArrayDYN, sizeof thdArrayEE);
+    GetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, &parameter[kRecDynThreshold]);
+    ActivateAutoTrack(parameter[kRecDynThreshold]);
+    ProcessSystemEvents();
+    Delay(kPause);
+    GetEEThreshold();
+    return 0;
+}
+
+int CC_CBTNGetThreshold(int, int, int event, void*, int, int)
+{
+    if (event == EVENT_LEFT_CLICK) {
+        // A running loop would redraw over the fetched curve: it ends after
+        // its pass, before the commit runs.
+        stop_flag = 1;
+        ProcessSystemEvents();
+        Delay(kPause);
+    } else if (event == EVENT_COMMIT) {
+        GetEEThreshold();
+        std::memcpy(thdArrayDYN, thdArrayEE, sizeof thdArrayDYN);
+        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[kRecDynThreshold]);
+    }
+    return 0;
+}
