@@ -1,10 +1,14 @@
 // The panel file against the control list: every control the program
 // addresses exists on its panel, built as its kind, with a unique accessible
 // name; the events of the operator reach the callbacks.
+#include "app/callback_tables.h"
 #include "app/controls.h"
 #include "tests/support/program_fixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -74,4 +78,29 @@ TEST(PanelFile, LoadingAMissingPanelFails)
     LoadProgramPanels();
     EXPECT_LT(LoadPanel(0, "no-such-file.uir", PANEL), 0);
     EXPECT_LT(LoadPanel(0, kPanelFile, 99), 0) << "no panel with that resource number";
+}
+
+// Every callback the panel file names is one the program binds: a name no
+// table resolves would leave its control doing nothing.
+TEST(PanelFile, NamesOnlyCallbacksTheProgramBinds)
+{
+    std::set<std::string> bound;
+    for (auto module : {ShellCallbacks, ParameterCallbacks, MeasurementCallbacks,
+                        CalibrationCallbacks, ExportCallbacks}) {
+        std::size_t n = 0;
+        const CallbackBinding* table = module(&n);
+        for (std::size_t i = 0; i < n; ++i)
+            bound.insert(table[i].name);
+    }
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.rfind('/')) + "/../resources/KARVOZuvodE302.uir");
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex callback(R"(<property name="callback"[^>]*><string[^>]*>([^<]+)</string>)");
+    std::set<std::string> named;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), callback); it != std::sregex_iterator(); ++it)
+        named.insert((*it)[1].str());
+    ASSERT_GT(named.size(), 30u);
+    for (const std::string& name : named)
+        EXPECT_TRUE(bound.count(name)) << name << " is named in the panel file but bound by no table";
 }
