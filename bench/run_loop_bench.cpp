@@ -156,7 +156,7 @@ int main(int argc, char** argv)
             return 1;
         }
         g_recordFile = std::string(folder) + "/frames.csv";
-        static const PopupAnswers answers = {nullptr, recordFileAnswer};
+        static const PopupAnswers answers = {nullptr, recordFileAnswer, nullptr};
         SetPopupAnswers(&answers);
         SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK);
         if (!IsRecording()) {

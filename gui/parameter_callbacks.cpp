@@ -3,6 +3,7 @@
 // boxes, teach and reset.
 #include "app/callback_tables.h"
 #include "app/parameter_controls.h"
+#include "gui/parameter_compare.h"
 #include "gui/parameter_exchange.h"
 #include "gui/teach_reset.h"
 #include "popup/help_popups.h"
@@ -10,7 +11,7 @@
 const CallbackBinding* ParameterCallbacks(std::size_t* count)
 {
     static const CallbackBinding table[] = {
-        KARVO_CTRL_CALLBACK(CC_BTNGet),
+        KARVO_CTRL_CALLBACK(CC_BTNGet), KARVO_CTRL_CALLBACK(CC_BTNCompare),
         KARVO_CTRL_CALLBACK(CC_BTNSend),
         KARVO_CTRL_CALLBACK(CC_RBTRam),
         KARVO_CTRL_CALLBACK(CC_RBTEeprom),

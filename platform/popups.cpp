@@ -84,6 +84,19 @@ int ConfirmPopup(const char* title, const char* message)
     return closingRequested() ? 0 : answer;
 }
 
+void MessagePopup(const char* title, const char* message)
+{
+    if (closingRequested())
+        return;
+    if (g_answers && g_answers->message) {
+        g_answers->message(title, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(title), QString::fromUtf8(message),
+                    QMessageBox::Ok);
+    runDialog(box);
+}
+
 int FileSelectPopup(const char* defaultDirectory, const char* defaultName, const char* filter,
                     const char* title, int buttonLabel, int restrictDirectory,
                     int restrictExtension, int allowCancel, int allowMakeDirectory, char* path,

@@ -211,6 +211,8 @@ int GetStripChartTrace(int panel, int control, int trace, int* count, double* ne
 // ---- pop-ups ---------------------------------------------------------------
 // Non-zero when confirmed.
 int ConfirmPopup(const char* title, const char* message);
+// Shows a text (several lines) until the operator closes it.
+void MessagePopup(const char* title, const char* message);
 enum { VAL_SELECT_BUTTON = 0, VAL_OK_BUTTON = 1, VAL_SAVE_BUTTON = 2, VAL_LOAD_BUTTON = 3 };
 enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
 // The chosen path (UTF-8) does not fit `pathSize` bytes; `path` is left empty.
@@ -231,6 +233,7 @@ struct PopupAnswers {
     int (*fileSelect)(const char* defaultDirectory, const char* defaultName,
                       const char* filter, const char* title, char* path,
                       std::size_t pathSize);
+    void (*message)(const char* title, const char* text);
 };
 void SetPopupAnswers(const PopupAnswers* answers); // nullptr restores the dialogs
 

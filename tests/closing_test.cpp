@@ -62,8 +62,8 @@ int answerQuestion(const char*, const char*)
     return 1; // the operator says yes, but too late
 }
 
-const PopupAnswers kAnswers = {answerQuestion, answerFile};
-const PopupAnswers kRealQuestion = {nullptr, answerFile};
+const PopupAnswers kAnswers = {answerQuestion, answerFile, nullptr};
+const PopupAnswers kRealQuestion = {nullptr, answerFile, nullptr};
 
 class ClosingTest : public ProgramTest {
 protected:

@@ -309,7 +309,7 @@ int slowFileAnswer(const char*, const char*, const char*, const char*, char* pat
 TEST_F(RecordingTest, SwitchedOnDuringARunTheLoopGoesOn)
 {
     g_slowAnswerFile = file;
-    static const PopupAnswers slow = {nullptr, slowFileAnswer};
+    static const PopupAnswers slow = {nullptr, slowFileAnswer, nullptr};
     At(0.3, [] {
         SetPopupAnswers(&slow);
         PressRecord();

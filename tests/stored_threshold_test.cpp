@@ -58,7 +58,7 @@ int noFile(const char*, const char*, const char*, const char*, char*, std::size_
     return 0;
 }
 
-const PopupAnswers kAnswers = {answerConfirmation, noFile};
+const PopupAnswers kAnswers = {answerConfirmation, noFile, nullptr};
 
 class StoredThresholdTest : public ProgramTest {
 protected:

@@ -37,7 +37,14 @@ int scriptedFile(const char* directory, const char* defaultName, const char* fil
     return 1;
 }
 
-const PopupAnswers kScripted = {scriptedConfirm, scriptedFile};
+void scriptedMessage(const char* title, const char* text)
+{
+    ++g_script->messageCalls;
+    g_script->lastTitle = title ? title : "";
+    g_script->lastMessage = text ? text : "";
+}
+
+const PopupAnswers kScripted = {scriptedConfirm, scriptedFile, scriptedMessage};
 
 } // namespace
 

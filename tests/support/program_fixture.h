@@ -71,6 +71,8 @@ struct PopupScript {
     std::string file;         // path the file dialog returns; empty: cancelled
     int confirmCalls = 0;
     int fileCalls = 0;
+    int messageCalls = 0;
+    std::string lastMessage;
     std::string lastTitle;
     std::string lastFilter;
     std::string lastDefaultName;

@@ -1,0 +1,163 @@
+// Compare the pages with a store. The pages' words are taken as a Send would
+// take them, into a copy of the record that is put back afterwards; the
+// store's banks are read through the same exchanges as Get, into local
+// words only.
+#include "gui/parameter_compare.h"
+#include "app/KARVOZuvodE302.h"
+#include "gui/panel_values.h"
+#include "gui/parameter_file.h"
+#include "link/com232.h"
+#include "link/exchange.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kWords = 2 * kBankWords;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+// The control that edits each bank word, for its name; 0 where the pages
+// show no control (bank 1 words 1 to 10 travel unchanged).
+struct WordControl {
+    int* panel;
+    int control;
+};
+const WordControl kControls[kWords] = {
+    {&pPara2, PARA2_DYNPOW},       {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {&pPara2, PARA2_DROPVTHDMODE},
+    {&pPara1, PARA1_DROPEVALMODE}, {&pHandle, PANEL_NEDITEDGELEFT},      {&pHandle, PANEL_NEDITEDGERIGHT},
+    {&pPara2, PARA2_SETPOINT},     {&pPara1, PARA1_NEDITTOLUP},          {&pPara1, PARA1_NEDITTOLLO},
+    {&pPara1, PARA1_DROPPOLARITY}, {&pPara1, PARA1_DROPAVERAGE},         {&pPara1, PARA1_DROPHARDWARE},
+    {&pPara1, PARA1_DROPTRIGMODE}, {&pPara1, PARA1_DROPANAMODE},         {&pPara2, PARA2_MODESWITCH},
+    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
+    {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
+    {&pCalib, CALIB_SLOPE},        {&pCalib, CALIB_SLOPE},               {&pCalib, CALIB_OFFSET},
+    {&pCalib, CALIB_OFFSET},
+};
+
+std::string wordName(int word)
+{
+    char name[128] = {};
+    const WordControl& c = kControls[word];
+    if (c.panel)
+        GetCtrlAttribute(*c.panel, c.control, ATTR_LABEL_TEXT, name, sizeof name);
+    std::string text = name;
+    const int bankWord = word % kBankWords;
+    if (text.empty()) {
+        std::snprintf(name, sizeof name, "Bank %d word %d", word / kBankWords, bankWord);
+        text = name;
+    } else if (word == kBankWords + 11 || word == kBankWords + 13) {
+        text += " (low word)";
+    } else if (word == kBankWords + 12 || word == kBankWords + 14) {
+        text += " (high word)";
+    } else if (word == 1) {
+        text += " (static)";
+    } else if (word == kBankWords) {
+        text += " (dynamic)";
+    }
+    return text;
+}
+
+// Both banks as the next Send would transmit them; the record stays as it was.
+void pageWords(unsigned short words[kWords])
+{
+    unsigned short record[kRecordWords];
+    unsigned short payload[kPayloadWords];
+    std::memcpy(record, parameter, sizeof record);
+    std::memcpy(payload, pp, sizeof payload);
+    GetPanelValues();
+    for (int bank = 0; bank < 2; ++bank) {
+        CopyVarsToPP(bank);
+        std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
+    }
+    std::memcpy(parameter, record, sizeof record);
+    std::memcpy(pp, payload, sizeof payload);
+}
+
+// Both banks of the sensor's RAM or EEPROM, read as Get reads them.
+int sensorWords(int store, const unsigned short pages[kWords], unsigned short words[kWords])
+{
+    const unsigned short command = store == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
+    for (int bank = 0; bank < 2; ++bank) {
+        Exchange read;
+        if (SendRequest(&read, command, (unsigned short)bank, pages + bank * kBankWords) == kFrameBytes)
+            ShowStatusText("Waiting for parameter-frame ...");
+        if (!WaitRxFull(&read))
+            return 0;
+        std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
+    }
+    return 1;
+}
+
+// Both banks of a parameter file the operator chooses.
+int fileWords(unsigned short words[kWords])
+{
+    char path[kFileNameBytes] = {};
+    const int chosen = FileSelectPopup(proj_dir, "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
+    if (chosen != VAL_EXISTING_FILE_SELECTED) {
+        SetStatusText("Compare cancelled - no file chosen!");
+        return 0;
+    }
+    std::string text;
+    unsigned int values[kParameterFileNumbers];
+    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
+        SetStatusText("Parameter file unreadable - nothing compared!");
+        return 0;
+    }
+    for (int i = 0; i < kWords; ++i)
+        words[i] = (unsigned short)(values[i] & 0xFFFFu);
+    return 1;
+}
+
+const char* storeName(int store)
+{
+    return store == EEPROM ? "EEPROM" : store == DATFILE ? "file" : "RAM";
+}
+
+} // namespace
+
+int CompareWithStore(int store, std::string* differences)
+{
+    unsigned short pages[kWords];
+    unsigned short other[kWords];
+    pageWords(pages);
+    const int read = store == DATFILE ? fileWords(other) : sensorWords(store, pages, other);
+    if (!read)
+        return 0;
+    differences->clear();
+    char line[200];
+    for (int i = 0; i < kWords; ++i) {
+        if (pages[i] == other[i])
+            continue;
+        std::snprintf(line, sizeof line, "%s: pages %u, %s %u\n", wordName(i).c_str(), pages[i],
+                      storeName(store), other[i]);
+        *differences += line;
+    }
+    return 1;
+}
+
+int CC_BTNCompare(int, int, int event, void*, int, int)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    std::string differences;
+    if (!CompareWithStore(target, &differences)) {
+        ShowStatus();
+        return 0;
+    }
+    int count = 0;
+    for (char c : differences)
+        count += c == '\n';
+    char text[kStatusBytes];
+    if (count == 0)
+        std::snprintf(text, sizeof text, "Compare: pages and %s agree!", storeName(target));
+    else
+        std::snprintf(text, sizeof text, "Compare: %d words differ from %s!", count, storeName(target));
+    SetStatusText(text);
+    ShowStatus();
+    MessagePopup("Compare", count == 0 ? text : differences.c_str());
+    return 0;
+}
