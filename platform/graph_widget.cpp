@@ -143,6 +143,9 @@ QWidget* createGraphWidget(QWidget* parent)
     // Plain drawing: fast, and the measurement loop shares its thread with it.
     plot->setNotAntialiasedElements(QCP::aeAll);
     plot->setPlottingHints(QCP::phCacheLabels);
+    // The legend is never shown, yet every replot would measure the text of
+    // an entry for each curve in it.
+    plot->setAutoAddPlottableToLegend(false);
     // Three buffers: background and grid; the layer that changes with every
     // frame; axes and the rest. Each is drawn onto the widget on every paint,
     // so the overlay (for selecting with the mouse, unused) gets none.
