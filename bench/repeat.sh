@@ -26,15 +26,14 @@ for ((i = 1; i <= runs; i++)); do
 done
 echo "over $runs runs: median (lowest to highest)"
 awk '
+  /^  load average / { for (i = 3; i <= NF; i++) if ($i ~ /^[0-9.]+,?$/) load[++loads] = $i + 0; next }
   /^  [A-Za-z][A-Za-z .\/-]*[a-z]  +[-+]?[0-9.]+/ {
     match($0, /^  [A-Za-z][A-Za-z .\/-]*[a-z]  +/)
     name = substr($0, 3, RLENGTH - 2); sub(/ +$/, "", name)
     rest = substr($0, RLENGTH + 1); split(rest, f, " ")
-    if (name == "load average") next
     if (!(name in n)) order[++names] = name
     v[name, ++n[name]] = f[1] + 0
   }
-  /^  load average / { for (i = 3; i <= NF; i++) if ($i ~ /^[0-9.]+,?$/) load[++loads] = $i + 0 }
   END {
     for (k = 1; k <= names; k++) {
       name = order[k]; m = n[name]
