@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace karvo::platform;
@@ -47,28 +45,19 @@ bool isStatusLine(const QWidget* w)
     return w->property("statusLine").toBool();
 }
 
-// The value a double numeric would hold after setValue: rounded to its
-// decimals the way it rounds (the nearest decimal text, read back), then
-// held to its range.
-double heldValue(const QDoubleSpinBox* spin, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", spin->decimals(), value);
-    const double rounded = std::strtod(text, nullptr);
-    return std::min(std::max(rounded, spin->minimum()), spin->maximum());
-}
-
 // An indicator (a read-only numeric) asked to show the value it shows
 // already: the live display sets every indicator on every frame, and a
 // numeric repaints on each set whether the value changed or not.
 bool indicatorAlreadyShows(QWidget* w, double value)
 {
     if (auto* spin = qobject_cast<QSpinBox*>(w))
-        return spin->isReadOnly() && std::isfinite(value) &&
+        return spin->isReadOnly() && std::fabs(value) < 2e9 &&
                spin->value() == std::min(std::max(int(value), spin->minimum()), spin->maximum());
+    // A double numeric holds its value rounded to its decimals; one that
+    // holds exactly this value would hold it again (rounding what is
+    // rounded already changes nothing).
     if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
-        return dspin->isReadOnly() && std::isfinite(value) &&
-               dspin->value() == heldValue(dspin, value);
+        return dspin->isReadOnly() && std::isfinite(value) && dspin->value() == value;
     return false;
 }
 
