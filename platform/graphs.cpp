@@ -127,9 +127,12 @@ int PlotXY(int panel, int control, const double* x, const unsigned short* y, int
         plotStyle == VAL_THIN_STEP ? QCPGraph::lsStepLeft : QCPGraph::lsLine;
     if (p.graph->lineStyle() != style)
         p.graph->setLineStyle(style);
-    const QPen pen(rgb(color), 1);
-    if (p.graph->pen() != pen)
-        p.graph->setPen(pen);
+    // A pen or brush made anew allocates; a reused curve mostly has the
+    // right one already.
+    const QColor lineColor = rgb(color);
+    if (p.graph->pen().color() != lineColor || p.graph->pen().widthF() != 1.0 ||
+        p.graph->pen().style() != Qt::SolidLine)
+        p.graph->setPen(QPen(lineColor, 1));
     // The x positions need not be sorted (they are the sensor's sample
     // positions), so they are kept in the order given: written straight
     // into the curve's storage, which keeps its size from plot to plot.
@@ -165,12 +168,13 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
     p.rect = takeSpareRect(s, plot);
     p.rect->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
     p.rect->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
-    const QPen pen(rgb(color));
-    if (p.rect->pen() != pen)
-        p.rect->setPen(pen);
-    const QBrush brush(rgb(fillColor));
-    if (p.rect->brush() != brush)
-        p.rect->setBrush(brush);
+    const QColor lineColor = rgb(color);
+    if (p.rect->pen().color() != lineColor || p.rect->pen().widthF() != 1.0 ||
+        p.rect->pen().style() != Qt::SolidLine)
+        p.rect->setPen(QPen(lineColor));
+    const QColor fill = rgb(fillColor);
+    if (p.rect->brush().color() != fill || p.rect->brush().style() != Qt::SolidPattern)
+        p.rect->setBrush(QBrush(fill));
     p.info.kind = 1;
     p.info.color = color;
     p.info.fillColor = fillColor;
