@@ -1,61 +1,61 @@
 // Speed of the live measurement loop: the real program (panels from the
-// panel file, offscreen) started against the simulated sensor, Run pressed,
-// frames counted by the sensor's own scan counter.
+// panel file) started against the simulated sensor, Run pressed, frames
+// counted by the sensor's own scan counter.
 //
-//   run_loop_bench paced     sensor paces its line at 19200 baud; ~10 s of
-//                            frames: rate against the line limit of 26.67/s
-//                            and CPU seconds per wall second of the process
-//   run_loop_bench unpaced   sensor answers at once: frames per second and
-//                            resident memory after 100 and 10,000 frames
-//   ... record               the same with Record on: every frame a row of a
-//                            CSV file in a temporary folder
+//   run_loop_bench paced [display]    sensor paces its line at 19200 baud;
+//                                     ~10 s of frames: rate against the line
+//                                     limit of 26.67/s and CPU seconds per
+//                                     wall second of the process
+//   run_loop_bench unpaced [display]  sensor answers at once: frames per
+//                                     second and resident memory after 100
+//                                     and 10,000 frames
+//   run_loop_bench soak [display] [minutes]
+//                                     paced for 10 minutes (or as given):
+//                                     CPU and resident memory minute by
+//                                     minute, the last minute against the first
+//   ... record                        any of them with Record on: every frame
+//                                     a row of a CSV file in a temporary folder
 //
-// The CPU figure covers the whole process, the simulated sensor's thread
-// included.
+// "display" shows the window on a private X server (Xvfb, xcb) so that every
+// frame is drawn and sent to it as on an operator's desktop; without it the
+// window is drawn offscreen. The CPU figure covers the whole process, the
+// simulated sensor's thread included (not the X server).
 #include "app/KARVOZuvodE302.h"
+#include "bench/support/process_figures.h"
 #include "gui/recording.h"
+#include "bench/support/real_display.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace karvo::bench;
 
 namespace {
 
 constexpr double kLineLimit = 19200.0 / (72 * 10); // frames per second
 constexpr double kWarmUp = 1.0;                    // seconds before counting
 constexpr double kPacedSpan = 10.0;
+constexpr double kSoakMinute = 60.0;
+constexpr int kSoakMinutes = 10;
 constexpr unsigned long long kEarlyFrames = 100;
 constexpr unsigned long long kLateFrames = 10000;
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double residentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+enum class Mode { Paced, Unpaced, Soak };
 
 struct Mark {
     double wall = 0;
     double cpu = 0;
     unsigned long long frames = 0;
     double rssMiB = 0;
+    double load = 0;
     bool taken = false;
 };
 
@@ -63,19 +63,22 @@ Mark mark(const karvo::sim::SimSensor& sensor)
 {
     Mark m;
     m.wall = Timer();
-    m.cpu = cpuSeconds();
+    m.cpu = CpuSeconds();
     m.frames = sensor.live().scan;
-    m.rssMiB = residentMiB();
+    m.rssMiB = ResidentMiB();
+    m.load = LoadAverage();
     m.taken = true;
     return m;
 }
 
 struct Watch {
     karvo::sim::SimSensor* sensor = nullptr;
-    bool paced = false;
+    Mode mode = Mode::Paced;
+    int soakMinutes = kSoakMinutes;
     double runStart = 0;
     Mark first;
     Mark last;
+    std::vector<Mark> minutes; // soak: one mark a minute, the start first
 };
 
 // Looks at the run from inside its event processing, every few milliseconds;
@@ -84,8 +87,9 @@ void watch(void* data)
 {
     auto* w = static_cast<Watch*>(data);
     w->sensor->clearWire(); // the tap would otherwise grow with every frame
-    if (w->paced) {
-        const double t = Timer() - w->runStart;
+    const double t = Timer() - w->runStart;
+    switch (w->mode) {
+    case Mode::Paced:
         if (!w->first.taken && t >= kWarmUp)
             w->first = mark(*w->sensor);
         if (t >= kWarmUp + kPacedSpan) {
@@ -93,7 +97,20 @@ void watch(void* data)
             stop_flag = 1;
             return;
         }
-    } else {
+        break;
+    case Mode::Soak:
+        if (w->minutes.empty() ? t >= kWarmUp
+                               : t >= kWarmUp + kSoakMinute * double(w->minutes.size())) {
+            w->minutes.push_back(mark(*w->sensor));
+            if (int(w->minutes.size()) > w->soakMinutes) {
+                w->first = w->minutes.front();
+                w->last = w->minutes.back();
+                stop_flag = 1;
+                return;
+            }
+        }
+        break;
+    case Mode::Unpaced: {
         const unsigned long long frames = w->sensor->live().scan;
         if (!w->first.taken && frames >= kEarlyFrames)
             w->first = mark(*w->sensor);
@@ -102,9 +119,71 @@ void watch(void* data)
             stop_flag = 1;
             return;
         }
+        break;
     }
-    CallAfter(w->paced ? 0.05 : 0.005, watch, w);
+    }
+    CallAfter(w->mode == Mode::Unpaced ? 0.005 : 0.05, watch, w);
 }
+
+double rate(const Mark& a, const Mark& b) { return double(b.frames - a.frames) / (b.wall - a.wall); }
+double cpuPerWall(const Mark& a, const Mark& b) { return (b.cpu - a.cpu) / (b.wall - a.wall); }
+
+void printPaced(const Watch& w)
+{
+    const Mark& a = w.first;
+    const Mark& b = w.last;
+    std::printf("  frames counted       %llu in %.2f s (after %.0f s of warm-up)\n",
+                b.frames - a.frames, b.wall - a.wall, kWarmUp);
+    std::printf("  frames per second    %.2f\n", rate(a, b));
+    std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate(a, b) / kLineLimit);
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.05)\n", cpuPerWall(a, b));
+}
+
+void printUnpaced(const Watch& w)
+{
+    const Mark& a = w.first;
+    const Mark& b = w.last;
+    std::printf("  frames counted       %llu in %.2f s (frames %llu to %llu)\n", b.frames - a.frames,
+                b.wall - a.wall, a.frames, b.frames);
+    std::printf("  frames per second    %.0f   (target >= 5000)\n", rate(a, b));
+    std::printf("  time per frame       %.3f ms\n", 1000.0 / rate(a, b));
+    std::printf("  CPU s per wall s     %.3f\n", cpuPerWall(a, b));
+    std::printf("  resident memory      %.2f MiB after %llu frames, %.2f MiB after %llu\n",
+                a.rssMiB, a.frames, b.rssMiB, b.frames);
+    std::printf("  growth               %+.3f MiB   (target: within 1 MB)\n", b.rssMiB - a.rssMiB);
+}
+
+void printSoak(const Watch& w)
+{
+    std::printf("  minute  frames/s  CPU s per wall s  resident MiB  load\n");
+    for (std::size_t i = 1; i < w.minutes.size(); ++i) {
+        const Mark& a = w.minutes[i - 1];
+        const Mark& b = w.minutes[i];
+        std::printf("  %6zu  %8.2f  %16.4f  %12.2f  %4.2f\n", i, rate(a, b), cpuPerWall(a, b),
+                    b.rssMiB, b.load);
+    }
+    const Mark& first = w.minutes[1];
+    const Mark& last = w.minutes.back();
+    const Mark& beforeLast = w.minutes[w.minutes.size() - 2];
+    std::printf("  frames per second    %.2f over the whole soak\n", rate(w.first, w.last));
+    std::printf("  ratio to line limit  %.3f\n", rate(w.first, w.last) / kLineLimit);
+    std::printf("  CPU s per wall s     %.4f over the whole soak; first minute %.4f, last %.4f\n",
+                cpuPerWall(w.first, w.last), cpuPerWall(w.minutes[0], first),
+                cpuPerWall(beforeLast, last));
+    std::printf("  resident memory      %.2f MiB after 1 minute, %.2f MiB after %d\n", first.rssMiB,
+                last.rssMiB, int(w.minutes.size()) - 1);
+    std::printf("  growth               %+.3f MiB   (target: within 1 MB)\n",
+                last.rssMiB - first.rssMiB);
+}
+
+int usage(const char* self)
+{
+    std::fprintf(stderr, "usage: %s [paced|unpaced|soak] [offscreen|display] [soak minutes]\n",
+                 self);
+    return 2;
+}
+
+} // namespace
 
 std::string g_recordFile;
 
@@ -124,25 +203,58 @@ long long fileLines(const std::string& path)
     return n;
 }
 
-} // namespace
+// Takes the word "record" out of the arguments; true when it was there.
+bool takeRecordArgument(int* argc, char** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "record") != 0)
+            continue;
+        for (int j = i; j + 1 < *argc; ++j)
+            argv[j] = argv[j + 1];
+        --*argc;
+        return true;
+    }
+    return false;
+}
 
 int main(int argc, char** argv)
 {
-    const bool paced = argc < 2 || std::strcmp(argv[1], "unpaced") != 0;
-    const bool record = argc >= 3 && std::strcmp(argv[2], "record") == 0;
-    if ((argc >= 2 && std::strcmp(argv[1], "paced") != 0 && std::strcmp(argv[1], "unpaced") != 0) ||
-        (argc >= 3 && !record)) {
-        std::fprintf(stderr, "usage: %s [paced|unpaced] [record]\n", argv[0]);
-        return 2;
+    const bool record = takeRecordArgument(&argc, argv);
+    Mode mode = Mode::Paced;
+    DisplayMode displayMode = DisplayMode::Offscreen;
+    int soakMinutes = kSoakMinutes;
+    if (argc >= 2) {
+        if (std::strcmp(argv[1], "paced") == 0)
+            mode = Mode::Paced;
+        else if (std::strcmp(argv[1], "unpaced") == 0)
+            mode = Mode::Unpaced;
+        else if (std::strcmp(argv[1], "soak") == 0)
+            mode = Mode::Soak;
+        else
+            return usage(argv[0]);
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc >= 3) {
+        if (std::strcmp(argv[2], "display") == 0)
+            displayMode = DisplayMode::Real;
+        else if (std::strcmp(argv[2], "offscreen") != 0)
+            return usage(argv[0]);
+    }
+    if (argc >= 4) {
+        soakMinutes = std::atoi(argv[3]);
+        if (mode != Mode::Soak || soakMinutes < 2)
+            return usage(argv[0]);
+    }
+    RealDisplay display;
+    if (!UseDisplay(displayMode, display))
+        return 1;
 
     karvo::sim::SimConfig config;
-    config.baud = paced ? 19200 : 0;
+    config.baud = mode == Mode::Unpaced ? 0 : 19200;
     karvo::sim::SimSensor sensor(config);
     setenv("KARVO_PORTS", sensor.devicePath().c_str(), 1);
 
-    if (StartUp(argc > 0 ? 1 : 0, argv) < 0) {
+    const double loadBefore = LoadAverage();
+    if (StartUp(1, argv) < 0) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
@@ -167,7 +279,9 @@ int main(int argc, char** argv)
 
     Watch w;
     w.sensor = &sensor;
-    w.paced = paced;
+    w.mode = mode;
+    w.soakMinutes = soakMinutes;
+    w.minutes.reserve(std::size_t(soakMinutes) + 1);
     w.runStart = Timer();
     CallAfter(0.005, watch, &w);
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run; returns after the stop
@@ -191,30 +305,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the run ended early (status: %s)\n", status);
         return 1;
     }
-    const double wall = w.last.wall - w.first.wall;
-    const unsigned long long frames = w.last.frames - w.first.frames;
-    const double rate = double(frames) / wall;
-    const double cpuPerWall = (w.last.cpu - w.first.cpu) / wall;
-
-    if (paced) {
-        std::printf("run loop, simulated sensor paced at 19200 baud (line limit %.2f frames/s)\n",
-                    kLineLimit);
-        std::printf("  frames counted       %llu in %.2f s (after %.0f s of warm-up)\n", frames,
-                    wall, kWarmUp);
-        std::printf("  frames per second    %.2f\n", rate);
-        std::printf("  ratio to line limit  %.3f   (target >= 0.97)\n", rate / kLineLimit);
-        std::printf("  CPU s per wall s     %.4f  (target <= 0.10)\n", cpuPerWall);
-    } else {
-        std::printf("run loop, simulated sensor not pacing\n");
-        std::printf("  frames counted       %llu in %.2f s (frames %llu to %llu)\n", frames, wall,
-                    w.first.frames, w.last.frames);
-        std::printf("  frames per second    %.0f   (target >= 1000)\n", rate);
-        std::printf("  time per frame       %.3f ms\n", 1000.0 / rate);
-        std::printf("  CPU s per wall s     %.3f\n", cpuPerWall);
-        std::printf("  resident memory      %.2f MiB after %llu frames, %.2f MiB after %llu\n",
-                    w.first.rssMiB, w.first.frames, w.last.rssMiB, w.last.frames);
-        std::printf("  growth               %+.3f MiB   (target: within 1 MB)\n",
-                    w.last.rssMiB - w.first.rssMiB);
+    switch (mode) {
+    case Mode::Paced:
+        std::printf("run loop, %s, simulated sensor paced at 19200 baud (line limit %.2f "
+                    "frames/s)\n",
+                    DisplayModeName(displayMode), kLineLimit);
+        printPaced(w);
+        break;
+    case Mode::Unpaced:
+        std::printf("run loop, %s, simulated sensor not pacing\n", DisplayModeName(displayMode));
+        printUnpaced(w);
+        break;
+    case Mode::Soak:
+        std::printf("run loop soak, %s, simulated sensor paced at 19200 baud, %d minutes\n",
+                    DisplayModeName(displayMode), soakMinutes);
+        printSoak(w);
+        break;
     }
+    std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
+                LoadAverage(), Processors());
     return 0;
 }

@@ -3,27 +3,17 @@
 // check waits its full 1.5 s time-out. Prints CPU seconds per wall second of
 // the whole process (the simulator's thread included, which sleeps).
 #include "app/KARVOZuvodE302.h"
+#include "bench/support/process_figures.h"
 #include "link/com232.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
+using karvo::bench::CpuSeconds;
+using karvo::bench::LoadAverage;
 
 int main(int argc, char** argv)
 {
@@ -44,18 +34,19 @@ int main(int argc, char** argv)
     InstallReceiveCallback();
 
     constexpr int kChecks = 4;
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = CpuSeconds();
     const double wall0 = Timer();
     int answered = 0;
     for (int i = 0; i < kChecks; ++i)
         answered += CheckComLine(com);
     const double wall = Timer() - wall0;
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = CpuSeconds() - cpu0;
 
     std::printf("silent line: %d line checks, %d answered\n", kChecks, answered);
-    std::printf("wall time            %.3f s (%.3f s per wait)\n", wall, wall / kChecks);
-    std::printf("CPU time             %.3f s\n", cpu);
-    std::printf("CPU s per wall s     %.4f  (target <= 0.03)\n", cpu / wall);
+    std::printf("  wall time            %.3f s (%.3f s per wait)\n", wall, wall / kChecks);
+    std::printf("  CPU time             %.3f s\n", cpu);
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.03)\n", cpu / wall);
+    std::printf("  load average         %.2f after\n", LoadAverage());
     CloseCom(com);
     return 0;
 }

@@ -6,8 +6,10 @@
 constexpr int kHistorySets = 100;
 constexpr int kTracesPerSet = 6;
 constexpr int kHistoryValues = kHistorySets * kTracesPerSet;
-// The chart shows the whole history across its width.
-constexpr int kStripChartPointsPerScreen = kHistorySets + 1;
+// The chart shows the whole history across its width, one point per set:
+// the history is handed over whole on every frame, so a wider chart would
+// keep a point from the frame before and join it to the oldest set.
+constexpr int kStripChartPointsPerScreen = kHistorySets;
 
 // History of sample sets, oldest first: set k at 6k..6k+5, the newest at
 // 594..599. Never cleared, so a new run continues the picture of the last.

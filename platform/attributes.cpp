@@ -102,7 +102,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value)
         if (value) {
             w->raise();
             if (GraphState* s = graphState(panel, control))
-                scheduleDraw(s);
+                scheduleDraw(s, Redraw::Everything);
         }
         return 0;
     case ATTR_LEFT:

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -67,11 +68,29 @@ void holdUnlessShown(QWidget* w, double wanted, double shown)
     w->setProperty(kHeldValue, wanted == shown ? QVariant() : QVariant(wanted));
 }
 
+// An indicator (a read-only numeric) asked to show the value it shows
+// already: the live display sets every indicator on every frame, and a
+// numeric repaints on each set whether the value changed or not.
+bool indicatorAlreadyShows(QWidget* w, double value)
+{
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        return spin->isReadOnly() && std::fabs(value) < 2e9 &&
+               spin->value() == std::min(std::max(int(value), spin->minimum()), spin->maximum());
+    // A double numeric holds its value rounded to its decimals; one that
+    // holds exactly this value would hold it again (rounding what is
+    // rounded already changes nothing).
+    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
+        return dspin->isReadOnly() && std::isfinite(value) && dspin->value() == value;
+    return false;
+}
+
 int setNumber(int panel, int control, double value, bool integral)
 {
     QWidget* w = controlWidget(panel, control);
     if (!w)
         return -1;
+    if (indicatorAlreadyShows(w, value))
+        return 0;
     const QSignalBlocker block(w);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(int(value));

@@ -10,10 +10,17 @@
 namespace karvo::platform {
 namespace {
 
-constexpr int kDrawIntervalMs = 40;
-// A request just left: the line is busy for tens of milliseconds, the best
-// moment to draw, provided the last drawing is this long ago.
-constexpr double kDrawAfterWriteGap = 0.030;
+// At most one drawing per this many milliseconds: 33 a second, a little
+// above the line limit of 26.67 raw frames a second, so that every frame is
+// drawn and a faster source still costs no more.
+constexpr int kMinDrawGapMs = 30;
+constexpr double kMinDrawGap = kMinDrawGapMs / 1000.0;
+
+const QString& mainLayer()
+{
+    static const QString name = QStringLiteral("main");
+    return name;
+}
 
 double g_lastDraw = 0;
 
@@ -28,13 +35,17 @@ QTimer* drawTimer()
     static QTimer* timer = [] {
         auto* t = new QTimer(QCoreApplication::instance());
         t->setSingleShot(true);
-        t->setInterval(kDrawIntervalMs);
+        t->setInterval(kMinDrawGapMs);
         QObject::connect(t, &QTimer::timeout, [] { drawPendingGraphs(); });
         return t;
     }();
     return timer;
 }
 
+// Brings the plot's curves in line with the strip-chart history. The x axis
+// counts points back from the newest (0), so the chart reads "frames ago"
+// whatever has gone before. Once the traces are full this writes the values
+// into the curves' own storage: nothing is allocated.
 void pushStripData(GraphState& s)
 {
     QCustomPlot* plot = s.plot.data();
@@ -42,40 +53,104 @@ void pushStripData(GraphState& s)
         plot->addGraph();
     while (plot->graphCount() > s.numTraces)
         plot->removeGraph(plot->graphCount() - 1);
-    // The x axis counts points back from the newest (0), so the chart reads
-    // "frames ago" whatever has gone before.
     for (int t = 0; t < s.numTraces; ++t) {
         QCPGraph* graph = plot->graph(t);
-        const int color = t < int(s.traceColors.size()) ? s.traceColors[t] : 0;
-        graph->setPen(QPen(QColor::fromRgb(QRgb(color))));
-        QVector<double> keys;
-        QVector<double> values;
-        if (t < int(s.traces.size())) {
-            const auto& trace = s.traces[t];
-            keys.reserve(int(trace.size()));
-            values.reserve(int(trace.size()));
-            long long key = 1 - (long long)trace.size();
-            for (double v : trace) {
-                keys.push_back(double(key++));
-                values.push_back(v);
-            }
+        const int color = t < int(s.traceColors.size()) ? s.traceColors[std::size_t(t)] : 0;
+        const QColor penColor = QColor::fromRgb(QRgb(color));
+        if (graph->pen().color() != penColor)
+            graph->setPen(QPen(penColor));
+        const TraceHistory* trace = t < int(s.traces.size()) ? &s.traces[std::size_t(t)] : nullptr;
+        const int n = trace ? trace->size() : 0;
+        QCPGraphDataContainer& data = *graph->data();
+        if (data.size() != n) {
+            QVector<QCPGraphData> points(n);
+            for (int i = 0; i < n; ++i)
+                points[i] = QCPGraphData(double(i + 1 - n), trace->at(i));
+            data.set(points, true);
         }
-        graph->setData(keys, values, true);
+        // The keys stay -(n-1)..0; only the values move on.
+        int i = 0;
+        for (auto it = data.begin(); it != data.end(); ++it, ++i)
+            it->value = trace->at(i);
     }
-    plot->xAxis->setRange(double(1 - s.pointsPerScreen), 0.0);
+    const double low = double(1 - s.pointsPerScreen);
+    if (plot->xAxis->range().lower != low || plot->xAxis->range().upper != 0.0)
+        plot->xAxis->setRange(low, 0.0);
     s.stripDirty = false;
 }
 
+bool rangesChanged(const GraphState& s)
+{
+    const QCPRange x = s.plot->xAxis->range();
+    const QCPRange y = s.plot->yAxis->range();
+    return x.lower != s.drawnXRange[0] || x.upper != s.drawnXRange[1] ||
+           y.lower != s.drawnYRange[0] || y.upper != s.drawnYRange[1];
+}
+
+// Draws one graph: only the layers whose contents changed, or the whole
+// plot when its axes did.
+void draw(GraphState& s)
+{
+    QCustomPlot* plot = s.plot.data();
+    if (s.stripDirty)
+        pushStripData(s);
+    if ((s.pendingRedraw & int(Redraw::Everything)) || rangesChanged(s)) {
+        plot->replot(QCustomPlot::rpQueuedRefresh);
+        const QCPRange x = plot->xAxis->range();
+        const QCPRange y = plot->yAxis->range();
+        s.drawnXRange[0] = x.lower;
+        s.drawnXRange[1] = x.upper;
+        s.drawnYRange[0] = y.lower;
+        s.drawnYRange[1] = y.upper;
+    } else {
+        // The layer falls back to a whole replot while the plot's buffers
+        // are invalid (first drawing, new size).
+        plot->layer(mainLayer())->replot();
+    }
+    s.pendingRedraw = 0;
+}
+
 } // namespace
+
+void TraceHistory::setCapacity(int capacity)
+{
+    if (capacity == int(ring_.size()))
+        return;
+    std::vector<double> kept(static_cast<std::size_t>(capacity));
+    const int keep = std::min(size_, capacity);
+    for (int i = 0; i < keep; ++i)
+        kept[std::size_t(i)] = at(size_ - keep + i);
+    ring_.swap(kept);
+    start_ = 0;
+    size_ = keep;
+}
+
+void TraceHistory::push(double value)
+{
+    const int capacity = int(ring_.size());
+    if (size_ < capacity) {
+        ring_[std::size_t((start_ + size_) % capacity)] = value;
+        ++size_;
+    } else {
+        ring_[std::size_t(start_)] = value;
+        start_ = (start_ + 1) % capacity;
+    }
+}
 
 QWidget* createGraphWidget(QWidget* parent)
 {
     auto* plot = new QCustomPlot(parent);
     // Plain drawing: fast, and the measurement loop shares its thread with it.
     plot->setNotAntialiasedElements(QCP::aeAll);
-    plot->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
-    plot->addLayer(QStringLiteral("cursors"), plot->layer(QStringLiteral("main")),
-                   QCustomPlot::limAbove);
+    plot->setPlottingHints(QCP::phCacheLabels);
+    // The legend is never shown, yet every replot would measure the text of
+    // an entry for each curve in it.
+    plot->setAutoAddPlottableToLegend(false);
+    // Three buffers: background and grid; the layer that changes with every
+    // frame; axes and the rest. Each is drawn onto the widget on every paint,
+    // so the overlay (for selecting with the mouse, unused) gets none.
+    plot->layer(mainLayer())->setMode(QCPLayer::lmBuffered);
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plot->yAxis->setRange(0.0, 1.0);
     auto state = std::make_shared<GraphState>();
     state->plot = plot;
@@ -93,12 +168,18 @@ GraphState* graphState(int panel, int control)
     return it == states().end() ? nullptr : it->get();
 }
 
-void scheduleDraw(GraphState* state)
+void scheduleDraw(GraphState* state, Redraw what)
 {
-    state->dirty = true;
+    state->pendingRedraw |= int(what);
     QTimer* timer = drawTimer();
     if (!timer->isActive())
         timer->start();
+}
+
+void drawGraphNow(GraphState* state)
+{
+    if (state->plot && state->plot->isVisible())
+        draw(*state);
 }
 
 void forgetGraphsOf(QWidget* panel)
@@ -115,7 +196,7 @@ void forgetGraphsOf(QWidget* panel)
 void drawSoonAfterWrite()
 {
     QTimer* timer = drawTimer();
-    if (!timer->isActive() || Timer() - g_lastDraw < kDrawAfterWriteGap)
+    if (!timer->isActive() || Timer() - g_lastDraw < kMinDrawGap)
         return; // nothing waits to be drawn, or it was drawn a moment ago
     timer->start(0);
 }
@@ -129,15 +210,12 @@ void bringUpToDate(GraphState& state)
 void drawPendingGraphs()
 {
     g_lastDraw = Timer();
-    drawTimer()->setInterval(kDrawIntervalMs);
+    drawTimer()->setInterval(kMinDrawGapMs);
     for (const auto& state : states()) {
         GraphState& s = *state;
-        if (!s.dirty || !s.plot || !s.plot->isVisible())
+        if (s.pendingRedraw == 0 || !s.plot || !s.plot->isVisible())
             continue;
-        if (s.stripDirty)
-            pushStripData(s);
-        s.plot->replot(QCustomPlot::rpQueuedRefresh);
-        s.dirty = false;
+        draw(s);
     }
 }
 

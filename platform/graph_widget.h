@@ -1,13 +1,20 @@
 // Graph and strip-chart state kept beside each QCustomPlot widget: the plots
 // the program made, the cursors, the strip-chart history, and a drawing
-// schedule that draws at most about 25 times a second however often the
-// program changes a graph (a measurement loop may change it 1000 times).
+// schedule that draws at most once every 30 ms (about 33 times a second, so
+// that every frame at the line limit of 26.67 a second is drawn) however
+// often the program changes a graph (a measurement loop may change it 1000
+// times a second).
+//
+// Drawing is split by layer: what changes from frame to frame (curves,
+// rectangles, strip-chart traces and, above them, the cursors, all on the
+// "main" layer) is drawn into a buffer of its own, while background, grid,
+// axes and tick labels stay in theirs and are drawn again only when an axis
+// range, the widget's size or the widget's visibility changes.
 #pragma once
 
 #include "platform/ui.h"
 
 #include <QPointer>
-#include <deque>
 #include <vector>
 
 class QCustomPlot;
@@ -26,9 +33,38 @@ struct GraphPlot {
     QCPItemRect* rect = nullptr;  // rectangles
 };
 
+// The last values of one strip-chart trace, in a ring that never reallocates
+// once it has its capacity (the points per screen).
+class TraceHistory {
+public:
+    // Keeps at most `capacity` points, dropping the oldest.
+    void setCapacity(int capacity);
+    void push(double value);
+    int size() const { return size_; }
+    // Point i, 0 the oldest.
+    double at(int i) const { return ring_[std::size_t((start_ + i) % int(ring_.size()))]; }
+    double newest() const { return size_ == 0 ? 0.0 : at(size_ - 1); }
+
+private:
+    std::vector<double> ring_ = std::vector<double>(1);
+    int start_ = 0;
+    int size_ = 0;
+};
+
+// What a change needs drawn again.
+enum class Redraw {
+    Contents = 1,  // curves, rectangles, strip-chart traces, cursors
+    Everything = 2 // axes, grid, labels too
+};
+
 struct GraphState {
     QPointer<QCustomPlot> plot;
     std::vector<GraphPlot> plots;
+    // Curves and rectangles the program deleted, kept hidden in the order
+    // they were drawn so that the next plots reuse them instead of making
+    // new ones on every frame.
+    std::vector<QCPGraph*> spareGraphs;
+    std::vector<QCPItemRect*> spareRects;
     int nextHandle = 1;
     QCPItemStraightLine* cursorLine[3] = {};
     QCPItemTracer* cursorMark[3] = {};
@@ -37,18 +73,23 @@ struct GraphState {
     // Strip chart.
     int pointsPerScreen = 100;
     int numTraces = 1;
-    std::vector<std::deque<double>> traces;
+    std::vector<TraceHistory> traces;
     std::vector<int> traceColors;
     long long pointsAppended = 0;
     bool stripDirty = false;
-    bool dirty = false;
+    // Drawing.
+    int pendingRedraw = 0; // Redraw bits
+    double drawnXRange[2] = {};
+    double drawnYRange[2] = {};
 };
 
 QWidget* createGraphWidget(QWidget* parent);
 // The state of a graph control, or nullptr when the control is no graph.
 GraphState* graphState(int panel, int control);
 // Marks a graph changed; it is drawn at the next drawing tick.
-void scheduleDraw(GraphState* state);
+void scheduleDraw(GraphState* state, Redraw what);
+// Draws the graph now if it is shown (what waits for it included).
+void drawGraphNow(GraphState* state);
 // Puts points that wait for the drawing schedule into the plot, also for a
 // hidden graph (a picture of it is about to be taken).
 void bringUpToDate(GraphState& state);

@@ -5,6 +5,8 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 using namespace karvo::platform;
 
 namespace {
@@ -14,19 +16,99 @@ QColor rgb(int color)
     return QColor::fromRgb(QRgb(unsigned(color) & 0xFFFFFFu));
 }
 
-void removePlot(QCustomPlot* plot, GraphPlot& p)
+// Takes a plot off the graph. Its curve or rectangle is hidden and kept for
+// the next plot, so that a program that clears and plots again on every
+// frame neither allocates nor frees.
+void removePlot(GraphState* s, GraphPlot& p)
 {
-    if (p.graph)
-        plot->removeGraph(p.graph);
-    if (p.rect)
-        plot->removeItem(p.rect);
+    if (p.graph) {
+        p.graph->setVisible(false);
+        s->spareGraphs.push_back(p.graph);
+    }
+    if (p.rect) {
+        p.rect->setVisible(false);
+        s->spareRects.push_back(p.rect);
+    }
+}
+
+// Where a plot's curve or rectangle lies in the drawing order of its layer.
+int layerIndex(const QCPLayerable* item)
+{
+    return item->layer() ? int(item->layer()->children().indexOf(const_cast<QCPLayerable*>(item))) : -1;
+}
+
+// A spare that lies above every shown plot, the lowest such, so that a plot
+// drawn later still lies above those before it; nullptr when there is none.
+// Moving items between or within layers would make the plot draw all its
+// layers again, so a spare is only used where it already lies.
+template <typename T>
+T* takeSpare(GraphState* s, std::vector<T*>& spares)
+{
+    int top = -1;
+    for (const GraphPlot& p : s->plots)
+        top = std::max(top, layerIndex(p.graph ? static_cast<QCPLayerable*>(p.graph)
+                                               : static_cast<QCPLayerable*>(p.rect)));
+    int best = -1;
+    int bestIndex = 0;
+    for (int i = 0; i < int(spares.size()); ++i) {
+        const int index = layerIndex(spares[std::size_t(i)]);
+        if (index > top && (best < 0 || index < bestIndex)) {
+            best = i;
+            bestIndex = index;
+        }
+    }
+    if (best < 0)
+        return nullptr;
+    T* item = spares[std::size_t(best)];
+    spares.erase(spares.begin() + best);
+    item->setVisible(true);
+    return item;
+}
+
+// The cursors are drawn above every plot: after a new curve or rectangle
+// they go back to the top of the layer, in the order they had.
+void keepCursorsOnTop(GraphState* s)
+{
+    QCPLayerable* cursors[6] = {};
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (s->cursorLine[i])
+            cursors[n++] = s->cursorLine[i];
+        if (s->cursorMark[i])
+            cursors[n++] = s->cursorMark[i];
+    }
+    // Lowest first; moving each to the top keeps their order among them.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && layerIndex(cursors[j]) < layerIndex(cursors[j - 1]); --j)
+            std::swap(cursors[j], cursors[j - 1]);
+    for (int i = 0; i < n; ++i)
+        cursors[i]->setLayer(cursors[i]->layer());
+}
+
+QCPGraph* takeSpareGraph(GraphState* s, QCustomPlot* plot)
+{
+    if (QCPGraph* graph = takeSpare(s, s->spareGraphs))
+        return graph;
+    QCPGraph* graph = plot->addGraph();
+    keepCursorsOnTop(s);
+    return graph;
+}
+
+QCPItemRect* takeSpareRect(GraphState* s, QCustomPlot* plot)
+{
+    if (QCPItemRect* rect = takeSpare(s, s->spareRects))
+        return rect;
+    auto* rect = new QCPItemRect(plot);
+    rect->setClipToAxisRect(true);
+    keepCursorsOnTop(s);
+    return rect;
 }
 
 int addPlot(GraphState* s, GraphPlot p)
 {
     p.handle = s->nextHandle++;
     s->plots.push_back(p);
-    scheduleDraw(s);
+    scheduleDraw(s, Redraw::Contents);
     return p.handle;
 }
 
@@ -39,28 +121,38 @@ int PlotXY(int panel, int control, const double* x, const unsigned short* y, int
     if (!s || !x || !y || count < 0)
         return -1;
     QCustomPlot* plot = s->plot.data();
-    QVector<double> keys(count);
-    QVector<double> values(count);
-    for (int i = 0; i < count; ++i) {
-        keys[i] = x[i];
-        values[i] = double(y[i]);
-    }
     GraphPlot p;
-    p.graph = plot->addGraph();
-    p.graph->setLineStyle(plotStyle == VAL_THIN_STEP ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
-    p.graph->setPen(QPen(rgb(color), 1));
+    p.graph = takeSpareGraph(s, plot);
+    const QCPGraph::LineStyle style =
+        plotStyle == VAL_THIN_STEP ? QCPGraph::lsStepLeft : QCPGraph::lsLine;
+    if (p.graph->lineStyle() != style)
+        p.graph->setLineStyle(style);
+    // A pen or brush made anew allocates; a reused curve mostly has the
+    // right one already.
+    const QColor lineColor = rgb(color);
+    if (p.graph->pen().color() != lineColor || p.graph->pen().widthF() != 1.0 ||
+        p.graph->pen().style() != Qt::SolidLine)
+        p.graph->setPen(QPen(lineColor, 1));
     // The x positions need not be sorted (they are the sensor's sample
-    // positions), so keep them in the order given.
-    p.graph->setData(keys, values, true);
+    // positions), so they are kept in the order given: written straight
+    // into the curve's storage, which keeps its size from plot to plot.
+    QCPGraphDataContainer& data = *p.graph->data();
+    if (data.size() != count)
+        data.set(QVector<QCPGraphData>(count), true);
+    int i = 0;
+    for (auto it = data.begin(); it != data.end(); ++it, ++i) {
+        it->key = x[i];
+        it->value = double(y[i]);
+    }
     p.info.kind = 0;
     p.info.style = plotStyle;
     p.info.color = color;
     p.info.count = count;
     if (count > 0) {
-        p.info.x1 = keys.first();
-        p.info.y1 = values.first();
-        p.info.x2 = keys.last();
-        p.info.y2 = values.last();
+        p.info.x1 = x[0];
+        p.info.y1 = double(y[0]);
+        p.info.x2 = x[count - 1];
+        p.info.y2 = double(y[count - 1]);
     }
     return addPlot(s, p);
 }
@@ -73,12 +165,16 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
         return -1;
     QCustomPlot* plot = s->plot.data();
     GraphPlot p;
-    p.rect = new QCPItemRect(plot);
+    p.rect = takeSpareRect(s, plot);
     p.rect->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
     p.rect->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
-    p.rect->setPen(QPen(rgb(color)));
-    p.rect->setBrush(QBrush(rgb(fillColor)));
-    p.rect->setClipToAxisRect(true);
+    const QColor lineColor = rgb(color);
+    if (p.rect->pen().color() != lineColor || p.rect->pen().widthF() != 1.0 ||
+        p.rect->pen().style() != Qt::SolidLine)
+        p.rect->setPen(QPen(lineColor));
+    const QColor fill = rgb(fillColor);
+    if (p.rect->brush().color() != fill || p.rect->brush().style() != Qt::SolidPattern)
+        p.rect->setBrush(QBrush(fill));
     p.info.kind = 1;
     p.info.color = color;
     p.info.fillColor = fillColor;
@@ -94,18 +190,17 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int drawMode)
     GraphState* s = graphState(panel, control);
     if (!s)
         return -1;
-    QCustomPlot* plot = s->plot.data();
     for (auto it = s->plots.begin(); it != s->plots.end();) {
         if (plotHandle == -1 || it->handle == plotHandle) {
-            removePlot(plot, *it);
+            removePlot(s, *it);
             it = s->plots.erase(it);
         } else {
             ++it;
         }
     }
-    scheduleDraw(s);
-    if (drawMode == VAL_IMMEDIATE_DRAW && plot->isVisible())
-        plot->replot(QCustomPlot::rpQueuedRefresh);
+    scheduleDraw(s, Redraw::Contents);
+    if (drawMode == VAL_IMMEDIATE_DRAW)
+        drawGraphNow(s);
     return 0;
 }
 
@@ -120,11 +215,11 @@ int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, d
             return -1; // an empty range is refused; the axis keeps its range
         if (a->range().lower != min || a->range().upper != max) {
             a->setRange(min, max);
-            scheduleDraw(s);
+            scheduleDraw(s, Redraw::Everything);
         }
     } else {
         a->rescale();
-        scheduleDraw(s);
+        scheduleDraw(s, Redraw::Everything);
     }
     return 0;
 }
@@ -154,10 +249,8 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y)
     if (!s->cursorLine[i]) {
         static const QColor colors[3] = {QColor(0, 0, 0), QColor(0, 64, 200), QColor(0, 64, 200)};
         s->cursorLine[i] = new QCPItemStraightLine(plot);
-        s->cursorLine[i]->setLayer(QStringLiteral("cursors"));
         s->cursorLine[i]->setPen(QPen(colors[i], 1, i == 0 ? Qt::SolidLine : Qt::DashLine));
         s->cursorMark[i] = new QCPItemTracer(plot);
-        s->cursorMark[i]->setLayer(QStringLiteral("cursors"));
         s->cursorMark[i]->setStyle(QCPItemTracer::tsCircle);
         s->cursorMark[i]->setSize(7);
         s->cursorMark[i]->setPen(QPen(colors[i]));
@@ -169,7 +262,7 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y)
     s->cursorLine[i]->point1->setCoords(x, 0.0);
     s->cursorLine[i]->point2->setCoords(x, 1.0);
     s->cursorMark[i]->position->setCoords(x, y);
-    scheduleDraw(s);
+    scheduleDraw(s, Redraw::Contents);
     return 0;
 }
 

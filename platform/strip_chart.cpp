@@ -7,28 +7,39 @@
 
 using namespace karvo::platform;
 
+namespace {
+
+void resizeTraces(GraphState* s)
+{
+    s->traces.resize(std::size_t(s->numTraces));
+    for (auto& trace : s->traces)
+        trace.setCapacity(s->pointsPerScreen);
+}
+
+} // namespace
+
 namespace karvo::platform {
 
 // Strip-chart attributes of SetCtrlAttribute; false when not one of them.
 bool setStripChartAttribute(GraphState* s, int attribute, int value)
 {
+    // The program sets both on every frame; only a change is work.
     if (attribute == ATTR_POINTS_PER_SCREEN) {
-        if (value < 1)
+        if (value < 1 || value == s->pointsPerScreen)
             return true;
         s->pointsPerScreen = value;
         for (auto& trace : s->traces)
-            while (int(trace.size()) > value)
-                trace.pop_front();
+            trace.setCapacity(value);
     } else if (attribute == ATTR_NUM_TRACES) {
-        if (value < 1 || value > 64)
+        if (value < 1 || value > 64 || value == s->numTraces)
             return true;
         s->numTraces = value;
-        s->traces.resize(std::size_t(value));
+        resizeTraces(s);
     } else {
         return false;
     }
     s->stripDirty = true;
-    scheduleDraw(s);
+    scheduleDraw(s, Redraw::Contents);
     return true;
 }
 
@@ -53,21 +64,18 @@ int PlotStripChart(int panel, int control, const double* values, int count, int 
     if (!s || !values || count < 0 || start < 0)
         return -1;
     if (int(s->traces.size()) != s->numTraces)
-        s->traces.resize(std::size_t(s->numTraces));
+        resizeTraces(s);
     const int step = 1 + (skip > 0 ? skip : 0);
     int trace = 0;
     for (int i = start; i < count; i += step) {
-        auto& t = s->traces[std::size_t(trace)];
-        t.push_back(values[i]);
-        if (int(t.size()) > s->pointsPerScreen)
-            t.pop_front();
+        s->traces[std::size_t(trace)].push(values[i]);
         if (++trace == s->numTraces) {
             trace = 0;
             ++s->pointsAppended;
         }
     }
     s->stripDirty = true;
-    scheduleDraw(s);
+    scheduleDraw(s, Redraw::Contents);
     return 0;
 }
 
@@ -81,7 +89,7 @@ int SetTraceAttribute(int panel, int control, int trace, int attribute, int valu
     if (s->traceColors[std::size_t(trace - 1)] != value) {
         s->traceColors[std::size_t(trace - 1)] = value;
         s->stripDirty = true;
-        scheduleDraw(s);
+        scheduleDraw(s, Redraw::Contents);
     }
     return 0;
 }
@@ -102,8 +110,8 @@ int GetStripChartTrace(int panel, int control, int trace, int* count, double* ne
         return -1;
     const auto& t = s->traces[std::size_t(trace - 1)];
     if (count)
-        *count = int(t.size());
+        *count = t.size();
     if (newest)
-        *newest = t.empty() ? 0.0 : t.back();
+        *newest = t.newest();
     return 0;
 }

@@ -4,6 +4,11 @@
 #include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 
+#include "gui/strip_chart.h"
+
+#include <QImage>
+#include <QWidget>
+#include <qcustomplot.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -27,6 +32,19 @@ long fileSize(const std::string& path)
 {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+}
+
+// Whether the picture has a pixel of exactly `rgb` within `reach` pixels of
+// `at`.
+bool colourNear(const QImage& image, QPoint at, QRgb rgb, int reach = 2)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFFu) == (rgb & 0xFFFFFFu))
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -59,6 +77,36 @@ TEST_F(Screenshot, MainWindowWhileMeasuring)
     const std::string path = screenshotDir() + "/main-window-running.png";
     ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
     EXPECT_GT(fileSize(path), 10000) << path;
+
+    // The traces are where their values are: the limits in dark green and
+    // the measured value in red, at the newest set, the oldest and one
+    // between, on the picture as saved (a value outside the zoomed view is
+    // not drawn).
+    const QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+    ASSERT_NE(chart, nullptr);
+    const QPoint origin = chart->mapTo(panel, QPoint(0, 0));
+    const struct {
+        int value; // place in a set
+        QRgb colour;
+        const char* trace;
+    } traces[] = {{0, 0x008000, "upper limit"}, {1, 0x008000, "lower limit"}, {3, 0xFF0000, "measured value"}};
+    // The oldest set lies on the left axis line, which is drawn over it; the
+    // next one is the leftmost the picture shows for sure.
+    for (const int set : {1, 50, kHistorySets - 1}) {
+        const double key = double(set - (kHistorySets - 1));
+        for (const auto& t : traces) {
+            SCOPED_TRACE(std::string(t.trace) + ", set " + std::to_string(set));
+            const double value = arrayNORM[set * kTracesPerSet + t.value];
+            if (!chart->yAxis->range().contains(value))
+                continue;
+            const QPoint at = origin + QPoint(int(chart->xAxis->coordToPixel(key)),
+                                              int(chart->yAxis->coordToPixel(value)));
+            EXPECT_TRUE(colourNear(image, at, t.colour)) << "at " << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST_F(Screenshot, MainWindowWithEachPage)

@@ -5,6 +5,8 @@
 #include "gui/strip_chart.h"
 #include "platform/ui.h"
 
+#include <algorithm>
+
 using namespace karvo::test;
 
 namespace {
@@ -14,6 +16,9 @@ protected:
     void SetUp() override
     {
         LoadProgramPanels();
+        // The history outlives a run; a run earlier in the same process
+        // would otherwise show here.
+        std::fill(arrayNORM, arrayNORM + kHistoryValues, 0.0);
         ccdvirtpixel = 1024;
         parameter[9] = 512;
         parameter[10] = 20;
@@ -74,7 +79,7 @@ TEST_F(StripChartTest, SixTracesInOrderAndColour)
     GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_NUM_TRACES, &traces);
     GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, &points);
     EXPECT_EQ(traces, 6);
-    EXPECT_EQ(points, 101);
+    EXPECT_EQ(points, 100);
 
     const int colours[6] = {VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLACK, VAL_RED, VAL_RED, VAL_RED};
     const double newest[6] = {532, 492, 512, 515, 450, 600};
@@ -88,12 +93,16 @@ TEST_F(StripChartTest, SixTracesInOrderAndColour)
         EXPECT_EQ(count, 100); // the whole history, one point per set
         EXPECT_EQ(value, newest[t - 1]);
     }
-    frame(520); // the chart moves on by one set and shows the history again
-    double value = -1;
-    int count = 0;
-    GetStripChartTrace(pHandle, PANEL_STRIPCHART, 4, &count, &value);
-    EXPECT_EQ(count, 101);
-    EXPECT_EQ(value, 520);
+    // The chart moves on by one set and shows the history again: still
+    // exactly the last 100 sets, no point left over from the frame before.
+    for (int i = 0; i < 3; ++i) {
+        frame(520 + i);
+        double value = -1;
+        int count = 0;
+        GetStripChartTrace(pHandle, PANEL_STRIPCHART, 4, &count, &value);
+        EXPECT_EQ(count, 100);
+        EXPECT_EQ(value, 520 + i);
+    }
 }
 
 TEST_F(StripChartTest, AnalogTracesByMode)
