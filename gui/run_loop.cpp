@@ -85,7 +85,8 @@ void PushRUN()
             stop_flag = 1;
             break;
         }
-        ProcessSystemEvents();
+        // Sleeps until the reply, a press or the time-out.
+        ProcessSystemEventsUntil(start + TIMEOUT + 0.0005);
         if (stop_flag != 0)
             break;
         replied = TakeReply(&raw); // graph_flag tells a raw frame

@@ -15,6 +15,13 @@ Exchange* g_onLine = nullptr; // the request awaiting its reply, if any
 unsigned g_lineGeneration = 0; // counts AbandonLine calls
 int g_blockReads = 0;          // nesting depth of block reads
 
+// When a wait that began at `since` must look at its clock again: just
+// past its time-out. Replies and presses wake it before that.
+double giveUpAt(double since)
+{
+    return since + TIMEOUT + 0.0005;
+}
+
 bool timedOut(double since, ReplyBoundary boundary)
 {
     const double elapsed = Timer() - since;
@@ -40,7 +47,7 @@ void waitOutLine()
             g_onLine = nullptr;
             break;
         }
-        ProcessSystemEvents();
+        ProcessSystemEventsUntil(giveUpAt(g_onLine->sentAt));
     }
 }
 
@@ -97,7 +104,7 @@ int WaitReply(Exchange* ex, ReplyBoundary boundary)
         if (ex->state != kExchangePending || generation != g_lineGeneration ||
             timedOut(ex->sentAt, boundary))
             return 0;
-        ProcessSystemEvents();
+        ProcessSystemEventsUntil(giveUpAt(ex->sentAt));
     }
 }
 
@@ -166,7 +173,7 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     int waiting = 0;
     const double start = Timer();
     for (;;) {
-        ProcessSystemEvents();
+        ProcessSystemEventsUntil(giveUpAt(start));
         waiting = GetInQLen(com);
         if (waiting < 0)
             waiting = 0; // the port is gone: nothing waits

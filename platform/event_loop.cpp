@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace karvo::platform;
@@ -102,6 +103,11 @@ void resetQuitRequest()
 
 int ProcessSystemEvents()
 {
+    return ProcessSystemEventsUntil(Timer() + 0.001);
+}
+
+int ProcessSystemEventsUntil(double deadline)
+{
     QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
     if (!dispatcher)
         return -1;
@@ -109,8 +115,12 @@ int ProcessSystemEvents()
     if (dispatcher->processEvents(QEventLoop::AllEvents))
         return 0;
     // Nothing was pending: sleep until something arrives (a serial
-    // notification, an operator event) or the wake timer fires.
+    // notification, an operator event, a timer) or the deadline, rounded up
+    // to the next millisecond so that the caller finds it passed; at least
+    // a millisecond, so that a timer falling due now still runs.
+    const double left = deadline - Timer();
     QTimer* timer = wakeTimer();
+    timer->setInterval(left > 0.001 ? int(std::ceil(left * 1000.0)) : 1);
     timer->start();
     dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     timer->stop();

@@ -90,6 +90,11 @@ int QuitUserInterface(int returnCode);
 // Runs whatever is pending (serial notifications included); with nothing
 // pending it sleeps until an event arrives or about 1 ms has passed.
 int ProcessSystemEvents();
+// The same for a wait that knows when it gives up: with nothing pending it
+// sleeps until an event arrives or `deadline` (Timer seconds) has passed, so
+// a wait for a reply costs nothing between the events that matter to it
+// (a reply, an operator's press, a timer).
+int ProcessSystemEventsUntil(double deadline);
 
 // ---- control values ------------------------------------------------------
 // Setting a value from code raises no event.
