@@ -3,14 +3,12 @@
 // video full scale, the mode-switch labels and the description lines; the
 // firmware information (command 7) is a 72-byte text for the status line.
 //
-// Hardware reply (36 bytes, words high byte first):
-//   2-3 command (10)   4-5 ccdtype      6-7 ccdmaxpixel  8-9 ccdresolution
-//   10-11 pcbtype      12-13 ccdvirtpixel 14-15 ccdsubpixel 18-19 ccdpixE
-//   20-21 softversion  24-25 adcmax
-// Firmware reply: 72 bytes; board type 0 sends 36 words, one character in the
-// low byte of each; other boards send 72 bytes of text.
+// The hardware reply is laid out in link/hardware_reply.cpp, the firmware
+// text in link/firmware_text.cpp.
 #include "app/KARVOZuvodE302.h"
 #include "link/com232.h"
+#include "link/firmware_text.h"
+#include "link/hardware_reply.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -18,7 +16,7 @@
 
 namespace {
 
-constexpr int kFirmwareBytes = 72;
+constexpr int kFirmwareBytes = kFirmwareTextBytes;
 constexpr unsigned short kReplyHardware = CMD_HARDWARE;
 
 struct SpacingRow {
@@ -30,11 +28,6 @@ constexpr SpacingRow kSpacing[] = {
     {256, 1},   {512, 2},   {768, 3},   {1024, 4},  {1180, 5},  {1280, 5},  {1536, 6},
     {2048, 8},  {2360, 10}, {2560, 10}, {3072, 12}, {4096, 16}, {8192, 32},
 };
-
-unsigned short replyWord(int byteOffset)
-{
-    return WordAt(szReadBuf + byteOffset);
-}
 
 void describe(const char* l0, const char* l1, const char* l2, const char* l3)
 {
@@ -153,16 +146,17 @@ int GetHARDWAREInfo()
     if (!WaitRxFull())
         return 0;
 
-    ccdtype = replyWord(4);
-    ccdmaxpixel = replyWord(6);
-    ccdresolution = replyWord(8);
-    pcbtype = replyWord(10);
-    ccdvirtpixel = replyWord(12);
-    ccdsubpixel = replyWord(14);
-    ccdpixE = replyWord(18);
-    softversion = replyWord(20);
-    adcmax = replyWord(24);
-    if (replyWord(2) != kReplyHardware)
+    const HardwareReply reply = DecodeHardwareReply(szReadBuf);
+    ccdtype = reply.ccdType;
+    ccdmaxpixel = reply.maxPixel;
+    ccdresolution = reply.resolution;
+    pcbtype = reply.pcbType;
+    ccdvirtpixel = reply.virtPixel;
+    ccdsubpixel = reply.subPixel;
+    ccdpixE = reply.lastPixel;
+    softversion = reply.softVersion;
+    adcmax = reply.adcMax;
+    if (reply.command != kReplyHardware)
         return 0;
 
     SetAxisScalingMode(pHandle, PANEL_GRAPHVIDEO, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
@@ -209,18 +203,11 @@ int GetVERSIONInfo()
     const int toRead = n < kLinkBufferBytes ? n : kLinkBufferBytes;
     const int got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
     if (got == kFirmwareBytes) {
-        // Room for all 72 characters and the end of the text.
-        char text[kFirmwareBytes + 1];
+        char text[kFirmwareTextBytes + 1];
+        DecodeFirmwareText(szReadBuf, pcbtype, text);
         if (pcbtype == 0) {
-            int i = 0;
-            for (; i < kFirmwareBytes / 2 && szReadBuf[2 * i + 1] != '\0'; ++i)
-                text[i] = szReadBuf[2 * i + 1];
-            text[i] = '\0';
             std::strncpy(szVersion, text, sizeof szVersion - 1);
             szVersion[sizeof szVersion - 1] = '\0';
-        } else {
-            std::memcpy(text, szReadBuf, kFirmwareBytes);
-            text[kFirmwareBytes] = '\0';
         }
         SetStatusText(text);
     }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the demo need.
+# Installs the Debian 12 packages the build, the tests, the demo and the
+# fuzz targets (clang with libFuzzer and the sanitizer run-times) need.
 # Safe to run again: only what is missing is installed.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libvulkan-dev
   qt6-serialport-dev qt6-tools-dev
-  libqcustomplot-dev googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick
-  libgl1-mesa-dev fonts-dejavu-core)
+  libqcustomplot-dev googletest libgtest-dev xvfb xauth imagemagick
+  libgl1-mesa-dev fonts-dejavu-core clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -72,6 +72,8 @@ struct Fault {
                             // ShortReply: 0 = half the reply;
                             // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes
   double interval = 0.05;   // Noise: least seconds between bursts
+  unsigned skip = 0;        // matching replies that pass untouched before the
+                            // fault starts (the third block of an array: 2)
 };
 
 // One thing that crossed the line: a complete request as received, or what

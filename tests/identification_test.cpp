@@ -91,7 +91,7 @@ void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
                 unsigned short adc = 1024, unsigned short soft = 300, unsigned short maxPixel = 1024,
-                unsigned short pixE = 1024)
+                unsigned short lastPixel = 1024)
 {
     Identity id;
     id.ccdType = type;
@@ -100,7 +100,7 @@ Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
     id.adcMax = adc;
     id.softVersion = soft;
     id.maxPixel = maxPixel;
-    id.pixE = pixE;
+    id.pixE = lastPixel;
     return id;
 }
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"Type103", makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 900, 1024, -1},
         TypeCase{"Type104", makeId(104, 20, 1536), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1536, 1024, -1},
         TypeCase{"OtherType", makeId(77, 20, 1024), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1024, 1024, -1}),
-    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
 
 // ---- spacing of the video samples ---------------------------------------------
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpacingCase{"Unlisted1000FallsBackTo1024", 1000, 1024, 1020.0},
                       SpacingCase{"Length2360EndsBeyondItsAxis", 2360, 2360, 2550.0},
                       SpacingCase{"Length256OneApart", 256, 256, 255.0}),
-    [](const ::testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SpacingCase>& row) { return std::string(row.param.name); });
 
 // ---- firmware text --------------------------------------------------------------
 
@@ -275,9 +275,9 @@ TEST_P(OddHardwareTest, ConnectsWithoutHarm)
 }
 
 Identity oddId(unsigned short type, unsigned short virt, unsigned short maxPixel,
-               unsigned short pixE, unsigned short soft, unsigned short pcb)
+               unsigned short lastPixel, unsigned short soft, unsigned short pcb)
 {
-    Identity id = makeId(type, 65535, virt, 0, soft, maxPixel, pixE);
+    Identity id = makeId(type, 65535, virt, 0, soft, maxPixel, lastPixel);
     id.pcbType = pcb;
     id.subPixel = 0;
     return id;
@@ -288,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(Words, OddHardwareTest,
                                            oddId(103, 65535, 65535, 0, 300, 65535),
                                            oddId(0, 1023, 1, 65535, 0, 0),
                                            oddId(1, 3, 0, 0, 299, 1)),
-                         [](const ::testing::TestParamInfo<Identity>& info) {
-                             return "Type" + std::to_string(info.param.ccdType) + "Length" +
-                                    std::to_string(info.param.virtPixel);
+                         [](const ::testing::TestParamInfo<Identity>& row) {
+                             return "Type" + std::to_string(row.param.ccdType) + "Length" +
+                                    std::to_string(row.param.virtPixel);
                          });
 
 class HardwareReplyFaultTest : public ProgramTest, public ::testing::WithParamInterface<Fault::Kind> {

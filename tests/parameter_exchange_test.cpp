@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GetCase{"Ram", 0, 2, true}, GetCase{"Eeprom", PANEL_RBTEEPROM, 4, true},
                       GetCase{"RamSilent", 0, 2, false},
                       GetCase{"EepromSilent", PANEL_RBTEEPROM, 4, false}),
-    [](const ::testing::TestParamInfo<GetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GetCase>& row) { return std::string(row.param.name); });
 
 struct SendCase {
     const char* name;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, SendTest,
     ::testing::Values(SendCase{"Ram", 0, 1, true}, SendCase{"Eeprom", PANEL_RBTEEPROM, 3, true},
                       SendCase{"RamSilent", 0, 1, false}),
-    [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SendCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
 {
