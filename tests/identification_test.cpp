@@ -218,29 +218,40 @@ protected:
     }
 };
 
-TEST_F(FirmwareTextTest, BoardType0SendsOneCharacterPerWord)
-{
-    StartWith(0, "V3.00");
-    EXPECT_EQ(StatusText(), "V3.00");
-    EXPECT_STREQ(szVersion, "V3.00");
-}
-
-TEST_F(FirmwareTextTest, BoardType0WithoutAZeroWordShowsAll36Characters)
-{
-    const std::string text(36, 'W');
-    StartWith(0, text);
-    EXPECT_EQ(StatusText(), text);
-    EXPECT_EQ(std::string(szVersion), text);
-}
-
-TEST_F(FirmwareTextTest, TextOf72BytesWithoutAZeroByteShowsAll72Characters)
+std::string alphabet72()
 {
     std::string text;
     for (int i = 0; i < 72; ++i)
         text += char('A' + i % 26);
-    StartWith(1, text);
-    EXPECT_EQ(StatusText(), text);
-    EXPECT_EQ(std::string(szStatus), text);
+    return text;
+}
+
+// The firmware text by board type: what the status line shows and what is
+// kept as the version text (board type 0 only).
+TEST_F(FirmwareTextTest, EachBoardLayoutGivesTheWholeText)
+{
+    struct Case {
+        const char* name;
+        unsigned short pcbType;
+        std::string text;
+        std::string version; // szVersion afterwards
+    };
+    const Case cases[] = {
+        {"board type 0: one character per word", 0, "V3.00", "V3.00"},
+        {"board type 0 without a zero word: all 36 characters", 0, std::string(36, 'W'),
+         std::string(36, 'W')},
+        {"72 bytes without a zero byte: all 72 characters", 1, alphabet72(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pHandle > 0)
+            ShutDown();
+        sensor->clearWire();
+        StartWith(c.pcbType, c.text);
+        EXPECT_EQ(StatusText(), c.text);
+        EXPECT_EQ(std::string(szStatus), c.text);
+        EXPECT_EQ(std::string(szVersion), c.version);
+    }
 }
 
 TEST_F(FirmwareTextTest, MissingFirmwareReplyIsReported)
@@ -268,7 +279,7 @@ TEST_P(OddHardwareTest, ConnectsWithoutHarm)
     EXPECT_EQ(ccdvirtpixel, 1024);
     EXPECT_DOUBLE_EQ(xArray[1], 4.0);
     EXPECT_EQ(RequestCommands(*sensor).back(), 7);
-    EXPECT_FALSE(StatusText().empty());
+    EXPECT_EQ(StatusText(), sensor->identity().firmwareText) << "the firmware text came";
     // The pages still take a Get.
     SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
     EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");

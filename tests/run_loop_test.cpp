@@ -93,6 +93,14 @@ protected:
 
 TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
 {
+    // A sensor in threshold mode 1 (stored curve): after a Get the threshold
+    // buttons are undimmed, so the run's dimming of them can be seen.
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[kRecThresholdMode - kRecDynPower] = 1;
+    sensor->setRamBank(0, bank0);
+    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
+    ASSERT_EQ(loopLocks(), kNoneDimmed) << "nothing dimmed before the run";
+
     target = EEPROM;
     SetCtrlVal(pHandle, PANEL_RBTRAM, 0);
     SetCtrlVal(pHandle, PANEL_RBTEEPROM, 1);
