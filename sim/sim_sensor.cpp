@@ -206,8 +206,9 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
   double deadline = now;
   if (baud > 0) {
     const double perByte = kBitsPerByte / baud;
-    deadline = std::max(now + (frames::kFrameBytes + bytes.size()) * perByte,
-                        lineFreeAt + bytes.size() * perByte);
+    const double replyBytes = static_cast<double>(bytes.size());
+    deadline = std::max(now + (static_cast<double>(frames::kFrameBytes) + replyBytes) * perByte,
+                        lineFreeAt + replyBytes * perByte);
   }
   lineFreeAt = deadline;
   queue.push_back({deadline, std::move(bytes), rq.command});
