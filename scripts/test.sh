@@ -38,7 +38,8 @@ one_process build --gtest_repeat=3
 stage "sanitizer build"
 scripts/build.sh build-sanitize -DKARVO_SANITIZE=ON
 stage "tests under the sanitizers, one process"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 one_process build-sanitize
+LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+  one_process build-sanitize
 stage "fuzz targets, $fuzz_runs runs each"
 scripts/fuzz.sh "$fuzz_runs"
 stage "done"
