@@ -9,8 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10000000}
 scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DKARVO_SANITIZE=ON -DKARVO_FUZZ=ON >/dev/null
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKARVO_SANITIZE=ON -DKARVO_FUZZ=ON)
+[ "${CI:-}" = true ] && options+=(-DKARVO_WERROR=ON)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
 cmake --build build-fuzz -j2 --target karvo-fuzz
 
 # target and the longest input worth trying (the decoders read fixed sizes;
