@@ -205,10 +205,9 @@ int GetVERSIONInfo()
     if (got == kFirmwareBytes) {
         char text[kFirmwareTextBytes + 1];
         DecodeFirmwareText(szReadBuf, pcbtype, text);
-        if (pcbtype == 0) {
-            std::strncpy(szVersion, text, sizeof szVersion - 1);
-            szVersion[sizeof szVersion - 1] = '\0';
-        }
+        static_assert(sizeof text == sizeof szVersion, "the version holds the whole text");
+        if (pcbtype == 0)
+            std::memcpy(szVersion, text, sizeof szVersion);
         SetStatusText(text);
     }
 

@@ -36,7 +36,9 @@ stage "tests, one process each"
 stage "tests, one process, shuffled, three times"
 one_process build --gtest_repeat=3
 stage "sanitizer build"
-scripts/build.sh build-sanitize -DKARVO_SANITIZE=ON
+# GCC's flow-sensitive warnings raise false alarms on instrumented code, so
+# warnings stay warnings here; the plain build above holds them as errors.
+scripts/build.sh build-sanitize -DKARVO_SANITIZE=ON -DKARVO_WERROR=OFF
 stage "tests under the sanitizers, one process"
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   one_process build-sanitize
