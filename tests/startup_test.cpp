@@ -2,6 +2,7 @@
 // sensor on a pseudo-terminal and the real panels.
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "popup/calibration_state.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -243,8 +244,18 @@ TEST_F(InitVarsTest, GivesStartValuesWhateverWasThereBefore)
     for (int i = 0; i < kVideoPoints; ++i)
         xArray[i] = thdArray[i] = thdArrayEE[i] = thdArray0[i] = 99;
     std::strcpy(szSoftName, "other");
+    TIMEOUT = -1;
+    ADCMAX = 256;
+    pixel[0] = umeter[1] = 0;
+    flagstep1 = 1;
 
     InitVars();
+
+    EXPECT_EQ(TIMEOUT, 1.5);
+    EXPECT_EQ(ADCMAX, 1024);
+    EXPECT_EQ(pixel[0], 241.0);
+    EXPECT_EQ(umeter[1], 21960.0);
+    EXPECT_EQ(flagstep1, 0);
 
     EXPECT_EQ(ccdtype, 0);
     EXPECT_EQ(ccdvirtpixel, 1024);
