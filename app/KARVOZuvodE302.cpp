@@ -4,6 +4,7 @@
 #include "app/reconnect.h"
 #include "gui/port_list.h"
 #include "gui/status_display.h"
+#include "app/program_state.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
 #include "gui/recording.h"
@@ -13,8 +14,6 @@
 #include "logo/logo.h"
 #include "platform/serial.h"
 #include "popup/calibration_state.h"
-
-#include <cstring>
 
 int pHandle = 0;
 int pPara1 = 0;
@@ -34,12 +33,6 @@ constexpr int kVendorLabel = 2;
 constexpr double kCloseGrace = 0.2;
 constexpr double kVideoFloorMargin = 50.0; // part of the full scale shown below 0
 
-void copyText(char* to, std::size_t size, const char* text)
-{
-    std::strncpy(to, text, size - 1);
-    to[size - 1] = '\0';
-}
-
 } // namespace
 
 // Start values of the program-wide state, the vendor label, the record from
@@ -47,35 +40,8 @@ void copyText(char* to, std::size_t size, const char* text)
 void InitVars()
 {
     SetStatusDisplay(ShowOnStatusLine);
-    com = 1;
-    target = RAM;
-    rx_flag = 0;
-    stop_flag = 1;
+    SetProgramStartValues();
     InitCalibrationState();
-    trk_flag = 0;
-    dynpow = 0;
-    tol = 100;
-    pixB = 1;
-    pixE = 1024;
-    ccdmaxpixel = ccdsubpixel = ccdvirtpixel = 1024;
-    pcbtype = 0;
-    parameter[0] = 0x55;
-    parameter[1] = 1;
-    parameter[2] = 0;
-    parameter[3] = 500;
-    parameter[4] = 512;
-    parameter[6] = 1;
-    parameter[7] = 1;
-    parameter[8] = 1024;
-    parameter[9] = 512;
-    parameter[12] = 1;
-    parameter[14] = 1;
-    parameter[16] = 0;
-    SetStoredSlope((unsigned)SLOPEx1024);
-    SetStoredOffset((unsigned)YOFFSET);
-
-    copyText(szSoftVersion, sizeof szSoftVersion, "Version 3.02");
-    copyText(szSoftName, sizeof szSoftName, "KARVO-Divar");
     ShowLogo(kVendorLabel);
     GetPanelValues();
 
@@ -192,6 +158,8 @@ void ShutDown()
     DiscardPanel(pPara2);
     DiscardPanel(pCalib);
     DiscardPanel(pHandle);
+    // The handles name nothing any more; a later start loads new panels.
+    pHandle = pPara1 = pPara2 = pCalib = 0;
 }
 
 int WinMain(int argc, char** argv)

@@ -10,13 +10,14 @@
 // exchange.h): the input queue is polled with the receive callback removed.
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "link/data_block.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
 namespace {
 
-constexpr int kBlockWords = 64;
-constexpr int kBlockBytes = 2 * kBlockWords;
+constexpr int kBlockWords = kDataBlockWords;
+constexpr int kBlockBytes = kDataBlockBytes;
 constexpr int kBlocks = kVideoPoints / kBlockWords;
 
 static_assert(kBlocks * kBlockWords == kVideoPoints, "four blocks fill an array");
@@ -58,8 +59,7 @@ int ReadData64(int offset, int source)
     if (got == kBlockBytes && offset >= 0 && offset + kBlockWords <= kVideoPoints) {
         SetStatusText("Data[64] block received!");
         unsigned short* array = source == 0 ? adcbuf : thdArrayEE;
-        for (int i = 0; i < kBlockWords; ++i)
-            array[offset + i] = WordAt(szReadBuf + 2 * i);
+        DecodeDataBlock(szReadBuf, array + offset);
         result = 1;
     }
     ShowStatus();

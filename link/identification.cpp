@@ -4,14 +4,12 @@
 // business); the firmware information (command 7) is a 72-byte text for the
 // status line.
 //
-// Hardware reply (36 bytes, words high byte first):
-//   2-3 command (10)   4-5 ccdtype      6-7 ccdmaxpixel  8-9 ccdresolution
-//   10-11 pcbtype      12-13 ccdvirtpixel 14-15 ccdsubpixel 18-19 ccdpixE
-//   20-21 softversion  24-25 adcmax
-// Firmware reply: 72 bytes; board type 0 sends 36 words, one character in the
-// low byte of each; other boards send 72 bytes of text.
+// The hardware reply is laid out in link/hardware_reply.cpp, the firmware
+// text in link/firmware_text.cpp.
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "link/firmware_text.h"
+#include "link/hardware_reply.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -19,7 +17,7 @@
 
 namespace {
 
-constexpr int kFirmwareBytes = 72;
+constexpr int kFirmwareBytes = kFirmwareTextBytes;
 constexpr unsigned short kReplyHardware = CMD_HARDWARE;
 
 struct SpacingRow {
@@ -31,11 +29,6 @@ constexpr SpacingRow kSpacing[] = {
     {256, 1},   {512, 2},   {768, 3},   {1024, 4},  {1180, 5},  {1280, 5},  {1536, 6},
     {2048, 8},  {2360, 10}, {2560, 10}, {3072, 12}, {4096, 16}, {8192, 32},
 };
-
-unsigned short replyWord(int byteOffset)
-{
-    return WordAt(szReadBuf + byteOffset);
-}
 
 } // namespace
 
@@ -57,16 +50,17 @@ int GetHARDWAREInfo()
     if (!WaitRxFull(&hardware))
         return 0;
 
-    ccdtype = replyWord(4);
-    ccdmaxpixel = replyWord(6);
-    ccdresolution = replyWord(8);
-    pcbtype = replyWord(10);
-    ccdvirtpixel = replyWord(12);
-    ccdsubpixel = replyWord(14);
-    ccdpixE = replyWord(18);
-    softversion = replyWord(20);
-    adcmax = replyWord(24);
-    if (replyWord(2) != kReplyHardware)
+    const HardwareReply reply = DecodeHardwareReply(szReadBuf);
+    ccdtype = reply.ccdType;
+    ccdmaxpixel = reply.maxPixel;
+    ccdresolution = reply.resolution;
+    pcbtype = reply.pcbType;
+    ccdvirtpixel = reply.virtPixel;
+    ccdsubpixel = reply.subPixel;
+    ccdpixE = reply.lastPixel;
+    softversion = reply.softVersion;
+    adcmax = reply.adcMax;
+    if (reply.command != kReplyHardware)
         return 0;
 
     ccdvirtpixelReceived = ccdvirtpixel;
@@ -95,19 +89,11 @@ int GetVERSIONInfo()
     const int n = WaitBlock(kFirmwareBytes, "Timeout - reading firmware info!", &got);
     szVersion[0] = '\0';
     if (got == kFirmwareBytes) {
-        // Room for all 72 characters and the end of the text.
-        char text[kFirmwareBytes + 1];
-        if (pcbtype == 0) {
-            int i = 0;
-            for (; i < kFirmwareBytes / 2 && szReadBuf[2 * i + 1] != '\0'; ++i)
-                text[i] = szReadBuf[2 * i + 1];
-            text[i] = '\0';
-            std::strncpy(szVersion, text, sizeof szVersion - 1);
-            szVersion[sizeof szVersion - 1] = '\0';
-        } else {
-            std::memcpy(text, szReadBuf, kFirmwareBytes);
-            text[kFirmwareBytes] = '\0';
-        }
+        char text[kFirmwareTextBytes + 1];
+        DecodeFirmwareText(szReadBuf, pcbtype, text);
+        static_assert(sizeof text == sizeof szVersion, "the version holds the whole text");
+        if (pcbtype == 0)
+            std::memcpy(szVersion, text, sizeof szVersion);
         SetStatusText(text);
     }
 

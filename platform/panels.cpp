@@ -22,7 +22,6 @@ namespace {
 std::vector<ControlInfo> g_controls;
 QMap<int, PanelRecord> g_panels;
 int g_nextPanelHandle = 1;
-int g_nextRuntimeControl = 10000;
 
 QWidget* takePanelOut(QWidget* root, int resourceNumber)
 {
@@ -114,7 +113,7 @@ int addRuntimeControl(int panel, QWidget* widget)
     PanelRecord* record = panelRecord(panel);
     if (!record)
         return -1;
-    const int id = g_nextRuntimeControl++;
+    const int id = record->nextRuntimeControl++;
     record->controls.insert(id, widget);
     return id;
 }

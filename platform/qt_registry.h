@@ -19,6 +19,9 @@ struct PanelRecord {
     int parentHandle = 0;
     PanelCallbackPtr callback = nullptr;
     QHash<int, QPointer<QWidget>> controls; // control id -> widget
+    // Controls made at run time are numbered per panel from here, so a
+    // panel loaded anew numbers them as the first one did.
+    int nextRuntimeControl = 10000;
 };
 
 // Handle -> panel; nullptr for an unknown or discarded handle.

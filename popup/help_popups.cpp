@@ -51,6 +51,16 @@ const HelpEntry* helpFor(int control)
     return nullptr;
 }
 
+} // namespace
+
+const char* ParameterHelpText(int control)
+{
+    const HelpEntry* entry = helpFor(control);
+    return entry ? entry->text : nullptr;
+}
+
+namespace {
+
 // Any click on a box closes it.
 int hideOnClick(int panel, int control, int event)
 {

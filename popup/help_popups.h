@@ -7,6 +7,9 @@
 // for a control without help.
 void ToggleParameterHelp(int control);
 
+// The help text of a PARA1 control; nullptr for a control without help.
+const char* ParameterHelpText(int control);
+
 int CC_HelpText1(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);
 int CC_HelpText2(int panel, int control, int event, void* callbackData, int eventData1,

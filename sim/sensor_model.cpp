@@ -211,7 +211,7 @@ Curve SensorModel::freeLineVideo(bool withNoise, std::uint64_t noiseKey) const {
   const int k = sampleSpacing();
   const int amp = withNoise ? static_cast<int>(full / 100) : 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const double x = static_cast<double>(k) * i;
+    const double x = static_cast<double>(k) * static_cast<double>(i);
     const double d = (x - half) / half;
     const double bell = std::clamp(1.0 - d * d, 0.0, 1.0);
     const long long level = std::lround(full * (kBandEdgeLevel + kBandPeakRise * bell)) +
@@ -231,7 +231,7 @@ void SensorModel::renderVideo() {
   const double blur = std::max(2.0, 2.0 * k);
   const int darkAmp = noisy ? static_cast<int>(full / 200) : 0;
   for (std::size_t i = 0; i < video_.size(); ++i) {
-    const double x = static_cast<double>(k) * i;
+    const double x = static_cast<double>(k) * static_cast<double>(i);
     double shadow = 0;
     switch (override_.object) {
       case LiveOverride::Object::Absent: break;

@@ -52,6 +52,7 @@ struct SimSensor::Impl {
   struct ActiveFault {
     Fault fault;
     unsigned left;  // 0 with a permanent fault
+    unsigned skip;  // matching replies still to let pass
   };
   struct Pending {
     double deadline;
@@ -224,8 +225,9 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
   double deadline = now + lateBy;
   if (baud > 0) {
     const double perByte = kBitsPerByte / baud;
-    deadline = std::max(now + lateBy + (frames::kFrameBytes + bytes.size()) * perByte,
-                        lineFreeAt + bytes.size() * perByte);
+    const double replyBytes = static_cast<double>(bytes.size());
+    deadline = std::max(now + lateBy + (static_cast<double>(frames::kFrameBytes) + replyBytes) * perByte,
+                        lineFreeAt + replyBytes * perByte);
   }
   lineFreeAt = deadline;
   queue.push_back({deadline, std::move(bytes), rq.command});
@@ -244,6 +246,10 @@ SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(const frames::Request& 
     if (replyFaults != isReplyFault(f.kind)) continue;
     if (!replyFaults && f.kind != Fault::Kind::Disappear) continue;  // noise is not a request fault
     if (f.kind == Fault::Kind::DropDataBlock && command != frames::kDataBlock) continue;
+    if (a.skip > 0) {
+      --a.skip;
+      continue;
+    }
     if (a.left > 0) --a.left;
     return &a;
   }
@@ -434,7 +440,7 @@ void SimSensor::setFault(const Fault& fault) {
     std::lock_guard<std::mutex> lock(impl_->m);
     // A fresh noise fault starts with a burst as soon as the line is idle.
     if (fault.kind == Fault::Kind::Noise && !impl_->noiseActive()) impl_->nextNoise = 0;
-    impl_->faults.push_back({fault, fault.count});
+    impl_->faults.push_back({fault, fault.count, fault.skip});
   }
   impl_->wake();
 }

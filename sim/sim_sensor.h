@@ -80,6 +80,8 @@ struct Fault {
   int subCode = -1;         // only requests with this sub-code (for a data block:
                             // its offset 0, 64, 128 or 192); -1: any
   double delay = 2.0;       // LateReply: seconds added to the reply's time
+  unsigned skip = 0;        // matching replies that pass untouched before the
+                            // fault starts (the third block of an array: 2)
 };
 
 // One thing that crossed the line: a complete request as received, or what

@@ -1,6 +1,7 @@
 // Data blocks: the 36-byte request, where a block lands, and what a late,
 // short, dropped or over-long block leaves behind.
 #include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
 
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -212,4 +213,60 @@ TEST_F(DataBlockTest, FailedFirstBlockEndsTheArrayRead)
     EXPECT_EQ(StatusText(), kTimeoutText);
     for (int i = 0; i < kVideoPoints; ++i)
         ASSERT_EQ(adcbuf[i], kUntouched);
+}
+
+TEST_F(DataBlockTest, WholeArrayShowsTheWaitingTextOfEachBlock)
+{
+    StatusLog log;
+    EXPECT_EQ(ReadDataArray(1), 1);
+
+    std::vector<std::string> waiting;
+    for (const std::string& text : log.texts())
+        if (text.rfind("Waiting", 0) == 0)
+            waiting.push_back(text);
+    EXPECT_EQ(waiting, (std::vector<std::string>{
+                           "Waiting for Data[64] Block 0 ...", "Waiting for Data[64] Block 1 ...",
+                           "Waiting for Data[64] Block 2 ...", "Waiting for Data[64] Block 3 ..."}));
+    EXPECT_EQ(log.texts().back(), "Data[64] block received!");
+}
+
+// An offset whose 64 words would run past the end of the array: the sensor
+// answers with a whole block, which is taken off the line and not stored.
+TEST_F(DataBlockTest, OffsetWhoseWordsDoNotFitIsRefused)
+{
+    for (int offset : {193, 255, 256, -64}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        markArrays();
+        SetStatusText("text of the step before");
+        StatusLog log;
+
+        EXPECT_EQ(readOneBlock(offset, 0), 0);
+
+        EXPECT_TRUE(log.contains("Waiting for Data[64] Block x ..."));
+        EXPECT_EQ(StatusText(), "text of the step before");
+        EXPECT_EQ(GetInQLen(com), 0) << "the block was taken off the line";
+        for (int i = 0; i < kVideoPoints; ++i)
+            ASSERT_EQ(adcbuf[i], kUntouched) << "position " << i;
+    }
+}
+
+TEST_F(DataBlockTest, FailedMiddleBlockEndsTheArrayReadAndKeepsTheRest)
+{
+    sim::Fault drop;
+    drop.kind = sim::Fault::Kind::DropDataBlock;
+    drop.count = 1;
+    drop.skip = 2; // blocks 0 and 1 come, block 2 does not
+    sensor->setFault(drop);
+    markArrays();
+    sensor->clearWire();
+
+    EXPECT_EQ(ReadDataArray(1), 0);
+
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{9, 9, 9})) << "no request for block 3";
+    EXPECT_EQ(StatusText(), kTimeoutText);
+    const sim::Curve curve = testCurve();
+    for (int i = 0; i < kVideoPoints; ++i)
+        ASSERT_EQ(thdArrayEE[i], i < 128 ? curve[std::size_t(i)] : kUntouched) << "position " << i;
+    // The receive callback is back after the failure too.
+    EXPECT_EQ(PushGETRAW(), 1);
 }

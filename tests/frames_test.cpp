@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecoderCase{"BankReadFirmware299", 2, 299, 1},
                       DecoderCase{"BeforeIdentification", 5, 0, 1},
                       DecoderCase{"HardwareReplyNewFirmware", 10, 301, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReplyDecoder, DecodingTwiceGivesTheSameWords)
 {

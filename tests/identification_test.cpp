@@ -91,7 +91,7 @@ void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
                 unsigned short adc = 1024, unsigned short soft = 300, unsigned short maxPixel = 1024,
-                unsigned short pixE = 1024)
+                unsigned short lastPixel = 1024)
 {
     Identity id;
     id.ccdType = type;
@@ -100,7 +100,7 @@ Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
     id.adcMax = adc;
     id.softVersion = soft;
     id.maxPixel = maxPixel;
-    id.pixE = pixE;
+    id.pixE = lastPixel;
     return id;
 }
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"Type103", makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 900, 1024, -1},
         TypeCase{"Type104", makeId(104, 20, 1536), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1536, 1024, -1},
         TypeCase{"OtherType", makeId(77, 20, 1024), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1024, 1024, -1}),
-    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
 
 // ---- spacing of the video samples ---------------------------------------------
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpacingCase{"Unlisted1000FallsBackTo1024", 1000, 1024, 1020.0},
                       SpacingCase{"Length2360EndsBeyondItsAxis", 2360, 2360, 2550.0},
                       SpacingCase{"Length256OneApart", 256, 256, 255.0}),
-    [](const ::testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SpacingCase>& row) { return std::string(row.param.name); });
 
 // ---- firmware text --------------------------------------------------------------
 
@@ -218,29 +218,40 @@ protected:
     }
 };
 
-TEST_F(FirmwareTextTest, BoardType0SendsOneCharacterPerWord)
-{
-    StartWith(0, "V3.00");
-    EXPECT_EQ(StatusText(), "V3.00");
-    EXPECT_STREQ(szVersion, "V3.00");
-}
-
-TEST_F(FirmwareTextTest, BoardType0WithoutAZeroWordShowsAll36Characters)
-{
-    const std::string text(36, 'W');
-    StartWith(0, text);
-    EXPECT_EQ(StatusText(), text);
-    EXPECT_EQ(std::string(szVersion), text);
-}
-
-TEST_F(FirmwareTextTest, TextOf72BytesWithoutAZeroByteShowsAll72Characters)
+std::string alphabet72()
 {
     std::string text;
     for (int i = 0; i < 72; ++i)
         text += char('A' + i % 26);
-    StartWith(1, text);
-    EXPECT_EQ(StatusText(), text);
-    EXPECT_EQ(std::string(szStatus), text);
+    return text;
+}
+
+// The firmware text by board type: what the status line shows and what is
+// kept as the version text (board type 0 only).
+TEST_F(FirmwareTextTest, EachBoardLayoutGivesTheWholeText)
+{
+    struct Case {
+        const char* name;
+        unsigned short pcbType;
+        std::string text;
+        std::string version; // szVersion afterwards
+    };
+    const Case cases[] = {
+        {"board type 0: one character per word", 0, "V3.00", "V3.00"},
+        {"board type 0 without a zero word: all 36 characters", 0, std::string(36, 'W'),
+         std::string(36, 'W')},
+        {"72 bytes without a zero byte: all 72 characters", 1, alphabet72(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pHandle > 0)
+            ShutDown();
+        sensor->clearWire();
+        StartWith(c.pcbType, c.text);
+        EXPECT_EQ(StatusText(), c.text);
+        EXPECT_EQ(std::string(szStatus), c.text);
+        EXPECT_EQ(std::string(szVersion), c.version);
+    }
 }
 
 TEST_F(FirmwareTextTest, MissingFirmwareReplyIsReported)
@@ -268,16 +279,16 @@ TEST_P(OddHardwareTest, ConnectsWithoutHarm)
     EXPECT_EQ(ccdvirtpixel, 1024);
     EXPECT_DOUBLE_EQ(xArray[1], 4.0);
     EXPECT_EQ(RequestCommands(*sensor).back(), 7);
-    EXPECT_FALSE(StatusText().empty());
+    EXPECT_EQ(StatusText(), sensor->identity().firmwareText) << "the firmware text came";
     // The pages still take a Get.
     SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
     EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
 }
 
 Identity oddId(unsigned short type, unsigned short virt, unsigned short maxPixel,
-               unsigned short pixE, unsigned short soft, unsigned short pcb)
+               unsigned short lastPixel, unsigned short soft, unsigned short pcb)
 {
-    Identity id = makeId(type, 65535, virt, 0, soft, maxPixel, pixE);
+    Identity id = makeId(type, 65535, virt, 0, soft, maxPixel, lastPixel);
     id.pcbType = pcb;
     id.subPixel = 0;
     return id;
@@ -288,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Words, OddHardwareTest,
                                            oddId(103, 65535, 65535, 0, 300, 65535),
                                            oddId(0, 1023, 1, 65535, 0, 0),
                                            oddId(1, 3, 0, 0, 299, 1)),
-                         [](const ::testing::TestParamInfo<Identity>& info) {
-                             return "Type" + std::to_string(info.param.ccdType) + "Length" +
-                                    std::to_string(info.param.virtPixel);
+                         [](const ::testing::TestParamInfo<Identity>& row) {
+                             return "Type" + std::to_string(row.param.ccdType) + "Length" +
+                                    std::to_string(row.param.virtPixel);
                          });
 
 class HardwareReplyFaultTest : public ProgramTest, public ::testing::WithParamInterface<Fault::Kind> {

@@ -4,6 +4,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "platform/ui.h"
+#include "popup/help_popups.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -13,35 +14,23 @@ using namespace karvo::test;
 
 namespace {
 
+// Each help control, its box and the heading its text starts with (the texts
+// themselves live in the program's own table).
 struct Help {
     int control;
     int box;
-    const char* text;
+    const char* heading;
 };
 
 const Help kHelp[] = {
-    {PARA1_DROPEVALMODE, PANEL_HELPTEXT1,
-     "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the sensor."},
-    {PARA1_NEDITTOLUP, PANEL_HELPTEXT1,
-     "TOLERANCE-HIGH:\nNumerical input field to preset the upper\ntolerance limit in [pixel] at the sensor."},
-    {PARA1_NEDITTOLLO, PANEL_HELPTEXT1,
-     "TOLERANCE-LOW:\nNumerical input field to preset the lower\ntolerance limit in [pixel] at the sensor."},
-    {PARA1_DROPHARDWARE, PANEL_HELPTEXT1,
-     "HARDWARE OPERATION-MODE:\nDrop-down element to enable or disable\nharware components e.g. the "
-     "button or\npotentiometer at the sensor-housing."},
-    {PARA1_DROPTRIGMODE, PANEL_HELPTEXT1,
-     "TRIGGER-MODE:\nSelect a trigg.-mode at the sensor.\nFor external trigger mode IN0=Pin3[grn]\nof "
-     "8-pole. fem. plc-connector is used !"},
-    {PARA1_DROPPOLARITY, PANEL_HELPTEXT1,
-     "POLARITY:\nDrop-down element to change the polarity\n(0V,+24VDC) of the digital outputs OUT0,\nOUT1 "
-     "and OUT2 at the sensor."},
-    {PARA1_DROPAVERAGE, PANEL_HELPTEXT2,
-     "AVERAGE:\nNumber of CCD-scans which are stored\nin a ring-buffer. On every main-loop\n-cycle a "
-     "mean-value is calculated\nfrom the ring-buffer.\nThe switching frequency is not reduced!\nAveraging "
-     "affects the analog output\nvoltage (smoothing)."},
-    {PARA1_DROPANAMODE, PANEL_HELPTEXT1,
-     "ANALOG-OUT:\nDrop-down element to preset the mode\nof the analog output. The analog-output\nis "
-     "connected to /pin8/red/8-pole socket."},
+    {PARA1_DROPEVALMODE, PANEL_HELPTEXT1, "EVALUATION-MODE:\n"},
+    {PARA1_NEDITTOLUP, PANEL_HELPTEXT1, "TOLERANCE-HIGH:\n"},
+    {PARA1_NEDITTOLLO, PANEL_HELPTEXT1, "TOLERANCE-LOW:\n"},
+    {PARA1_DROPHARDWARE, PANEL_HELPTEXT1, "HARDWARE OPERATION-MODE:\n"},
+    {PARA1_DROPTRIGMODE, PANEL_HELPTEXT1, "TRIGGER-MODE:\n"},
+    {PARA1_DROPPOLARITY, PANEL_HELPTEXT1, "POLARITY:\n"},
+    {PARA1_DROPAVERAGE, PANEL_HELPTEXT2, "AVERAGE:\n"},
+    {PARA1_DROPANAMODE, PANEL_HELPTEXT1, "ANALOG-OUT:\n"},
 };
 
 int pageVisible(int page)
@@ -79,11 +68,14 @@ void expectBeside(int box, int control)
 TEST_F(ProgramTest, RightClickTogglesTheHelpBesideEachControl)
 {
     for (const Help& h : kHelp) {
-        SCOPED_TRACE(h.text);
+        SCOPED_TRACE(h.heading);
         ASSERT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 0);
         rightClick(h.control);
         EXPECT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 1);
-        EXPECT_EQ(text(pHandle, h.box), h.text);
+        const std::string shown = text(pHandle, h.box);
+        ASSERT_NE(ParameterHelpText(h.control), nullptr);
+        EXPECT_EQ(shown, ParameterHelpText(h.control));
+        EXPECT_EQ(shown.rfind(h.heading, 0), 0u) << shown;
         expectBeside(h.box, h.control);
         rightClick(h.control);
         EXPECT_EQ(Attribute(pHandle, h.box, ATTR_VISIBLE), 0);
@@ -106,7 +98,7 @@ TEST_F(ProgramTest, SevenControlsShareOneHelpBox)
     EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 0);
     rightClick(PARA1_DROPPOLARITY);
     EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
-    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[5].text);
+    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), ParameterHelpText(PARA1_DROPPOLARITY));
     expectBeside(PANEL_HELPTEXT1, PARA1_DROPPOLARITY);
 }
 
@@ -116,7 +108,7 @@ TEST_F(ProgramTest, AveragingHasItsOwnHelpBox)
     rightClick(PARA1_DROPTRIGMODE);
     EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT2, ATTR_VISIBLE), 1);
     EXPECT_EQ(Attribute(pHandle, PANEL_HELPTEXT1, ATTR_VISIBLE), 1);
-    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), kHelp[4].text);
+    EXPECT_EQ(text(pHandle, PANEL_HELPTEXT1), ParameterHelpText(PARA1_DROPTRIGMODE));
 }
 
 TEST_F(ProgramTest, AClickOnAHelpBoxClosesIt)

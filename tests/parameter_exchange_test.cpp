@@ -28,6 +28,18 @@ void press(int control)
     SimulateCtrlEvent(pHandle, control, EVENT_LEFT_CLICK);
 }
 
+// Get and Send both go bank by bank: bank 0 (sub-code 0), then bank 1
+// (sub-code 1) about 0.1 s later, with the store's command word.
+void expectBankPair(const std::vector<WireRequest>& wire, int command)
+{
+    ASSERT_EQ(wire.size(), 2u);
+    for (int bank = 0; bank < 2; ++bank) {
+        EXPECT_EQ(wire[std::size_t(bank)].command, command) << "bank " << bank;
+        EXPECT_EQ(wire[std::size_t(bank)].subCode, bank) << "bank " << bank;
+    }
+    EXPECT_GE(wire[1].time - wire[0].time, 0.09); // 0.1 s, less the sensor thread's jitter
+}
+
 struct GetCase {
     const char* name;
     int storeButton; // 0: RAM as at start-up
@@ -64,15 +76,10 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     const double took = monotonicSeconds() - t0;
 
     const std::vector<WireRequest> wire = WireRequests(*sensor);
-    ASSERT_EQ(wire.size(), 2u);
-    EXPECT_EQ(wire[0].command, c.command);
-    EXPECT_EQ(wire[0].subCode, 0);
-    EXPECT_EQ(wire[1].command, c.command);
-    EXPECT_EQ(wire[1].subCode, 1);
+    expectBankPair(wire, c.command);
     // A read request carries the bank's current record words.
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 15 && wire.size() == 2; ++i)
         EXPECT_EQ(wire[0].payload[i], before[3 + i]) << "word " << i;
-    EXPECT_GE(wire[1].time - wire[0].time, 0.09); // 0.1 s, less the sensor thread's jitter
 
     const char* outcome = c.answers ? "Parameter-frame received! - Line Ok!" : "Timeout-RS-232...";
     const std::vector<std::string> texts = {"Waiting for parameter-frame ...", outcome,
@@ -109,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GetCase{"Ram", 0, 2, true}, GetCase{"Eeprom", PANEL_RBTEEPROM, 4, true},
                       GetCase{"RamSilent", 0, 2, false},
                       GetCase{"EepromSilent", PANEL_RBTEEPROM, 4, false}),
-    [](const ::testing::TestParamInfo<GetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GetCase>& row) { return std::string(row.param.name); });
 
 struct SendCase {
     const char* name;
@@ -146,13 +153,9 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     EXPECT_EQ(log.texts(), texts);
 
     const std::vector<WireRequest> wire = WireRequests(*sensor);
+    expectBankPair(wire, c.command);
     ASSERT_EQ(wire.size(), 2u);
-    EXPECT_EQ(wire[0].command, c.command);
-    EXPECT_EQ(wire[0].subCode, 0);
-    EXPECT_EQ(wire[1].command, c.command);
-    EXPECT_EQ(wire[1].subCode, 1);
-    EXPECT_GE(wire[1].time - wire[0].time, 0.09); // 0.1 s, less the sensor thread's jitter
-    EXPECT_LT(wire[1].time - wire[0].time, 0.5);
+    EXPECT_LT(wire[1].time - wire[0].time, 0.5) << "no reply is awaited between the banks";
     EXPECT_EQ(wire[0].payload[6], 444);  // setpoint
     EXPECT_EQ(wire[0].payload[7], 33);   // upper tolerance
     EXPECT_EQ(wire[1].payload[11], 1536); // stored slope, low word
@@ -176,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, SendTest,
     ::testing::Values(SendCase{"Ram", 0, 1, true}, SendCase{"Eeprom", PANEL_RBTEEPROM, 3, true},
                       SendCase{"RamSilent", 0, 1, false}),
-    [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SendCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
 {

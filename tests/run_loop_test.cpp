@@ -30,6 +30,8 @@ const std::vector<int> kAllDimmed = {1, 1, 1, 1};
 // and fetch buttons follow the threshold mode: the sensor's factory set has
 // the static threshold (mode 0), which has no stored curve to work with.
 const std::vector<int> kLoopControlsBack = {0, 0, 1, 1};
+// The same in threshold mode 1: nothing stays dimmed.
+const std::vector<int> kNoneDimmed = {0, 0, 0, 0};
 
 std::vector<sim::WireRecord> rawOnly(const std::vector<sim::WireRecord>& records)
 {
@@ -83,6 +85,14 @@ protected:
 
 TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
 {
+    // A sensor in threshold mode 1 (stored curve): after a Get the threshold
+    // buttons are undimmed, so the run's dimming of them can be seen.
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[kRecThresholdMode - kRecDynPower] = 1;
+    sensor->setRamBank(0, bank0);
+    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
+    ASSERT_EQ(loopLocks(), kNoneDimmed) << "nothing dimmed before the run";
+
     target = EEPROM;
     SetCtrlVal(pHandle, PANEL_RBTRAM, 0);
     SetCtrlVal(pHandle, PANEL_RBTEEPROM, 1);
@@ -102,12 +112,12 @@ TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
     PressRun();
 
     EXPECT_EQ(locksDuring, kAllDimmed);
-    EXPECT_EQ(locksAfterPress, kLoopControlsBack);
+    EXPECT_EQ(locksAfterPress, kNoneDimmed);
     EXPECT_EQ(videoShown, 0);
     EXPECT_EQ(chartShown, 1);
     EXPECT_GE(runEnd - pressed, 0.1);
     EXPECT_LT(runEnd - pressed, 0.6);
-    EXPECT_EQ(loopLocks(), kLoopControlsBack);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(rx_flag, 0);
     EXPECT_EQ(graph_flag, 0);

@@ -1,12 +1,15 @@
 // Pictures of the real window, connected to the simulated sensor: the main
 // window with each page. Under Xvfb (ctest runs this test there too) they
-// show what an operator sees; the files land in KARVO_SCREENSHOT_DIR.
+// show what an operator sees; the files land in KARVO_SCREENSHOT_DIR, or in
+// the build folder's screenshots/.
 #include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 
 #include "gui/strip_chart.h"
 
+#include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <qcustomplot.h>
 #include <sys/stat.h>
@@ -23,15 +26,43 @@ namespace {
 std::string screenshotDir()
 {
     const char* dir = std::getenv("KARVO_SCREENSHOT_DIR");
-    std::string path = dir ? dir : "/tmp/karvo-screenshots";
+    std::string path = dir ? dir : KARVO_DEFAULT_SCREENSHOT_DIR;
     mkdir(path.c_str(), 0755);
     return path;
 }
 
-long fileSize(const std::string& path)
+// Saves the main window and checks that the file is a picture of it: the
+// window's size, drawn (many colours, not one blank fill), and with the
+// vendor label's blue frame on it. Returns the picture for comparisons.
+QImage saveMainWindow(const std::string& file)
 {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+    const std::string path = screenshotDir() + "/" + file;
+    EXPECT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
+    QImage image(QString::fromStdString(path));
+    EXPECT_FALSE(image.isNull()) << path;
+    int width = 0, height = 0;
+    GetPanelAttribute(pHandle, ATTR_WIDTH, &width);
+    GetPanelAttribute(pHandle, ATTR_HEIGHT, &height);
+    EXPECT_EQ(image.width(), width) << path;
+    EXPECT_EQ(image.height(), height) << path;
+
+    QSet<QRgb> colours;
+    bool labelBlue = false;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
+            colours.insert(rgb);
+            labelBlue = labelBlue || rgb == 0x0080FF;
+        }
+    }
+    EXPECT_GT(colours.size(), 20) << path << ": a drawn window has many colours";
+    EXPECT_TRUE(labelBlue) << path << ": the vendor label's frame is on it";
+    return image;
+}
+
+void stopRun(void*)
+{
+    stop_flag = 1;
 }
 
 // Whether the picture has a pixel of exactly `rgb` within `reach` pixels of
@@ -51,20 +82,13 @@ bool colourNear(const QImage& image, QPoint at, QRgb rgb, int reach = 2)
 
 class Screenshot : public ProgramTest {};
 
-namespace {
-void stopRun(void*)
-{
-    stop_flag = 1;
-}
-} // namespace
-
 TEST_F(Screenshot, HelpBesideTheAveragingField)
 {
+    const QImage before = saveMainWindow("main-window-before-help.png");
     SimulateCtrlEvent(pPara1, PARA1_DROPAVERAGE, EVENT_RIGHT_CLICK);
     Pump(0.1);
-    const std::string path = screenshotDir() + "/main-window-help.png";
-    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-    EXPECT_GT(fileSize(path), 10000) << path;
+    const QImage withHelp = saveMainWindow("main-window-help.png");
+    EXPECT_NE(before, withHelp) << "the help box shows on the picture";
 }
 
 TEST_F(Screenshot, MainWindowWhileMeasuring)
@@ -72,18 +96,16 @@ TEST_F(Screenshot, MainWindowWhileMeasuring)
     // Analog mode 4 shows the analog displays too; the zoomed chart.
     SimulateUserValue(pPara1, PARA1_DROPANAMODE, 4);
     SetCtrlVal(pHandle, PANEL_CHARTSELECT, 1);
+    const QImage idle = saveMainWindow("main-window-idle.png");
     CallAfter(3.0, stopRun, nullptr);
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run, until the stop
-    const std::string path = screenshotDir() + "/main-window-running.png";
-    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-    EXPECT_GT(fileSize(path), 10000) << path;
+    const QImage image = saveMainWindow("main-window-running.png");
+    EXPECT_NE(idle, image) << "the chart and the values were drawn";
 
     // The traces are where their values are: the limits in dark green and
     // the measured value in red, at the newest set, the oldest and one
     // between, on the picture as saved (a value outside the zoomed view is
     // not drawn).
-    const QImage image(QString::fromStdString(path));
-    ASSERT_FALSE(image.isNull());
     auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
     auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
     ASSERT_NE(chart, nullptr);
@@ -120,13 +142,15 @@ TEST_F(Screenshot, MainWindowWithEachPage)
         {PANEL_TOGGBTN_PARA2, "main-window-video-threshold.png"},
         {PANEL_TOGGBTN_CALIB, "main-window-calibration.png"},
     };
+    std::vector<QImage> images;
     for (const auto& page : pages) {
         SimulateCtrlEvent(pHandle, page.toggle, EVENT_COMMIT);
         Pump(0.2);
-        const std::string path = screenshotDir() + "/" + page.file;
-        ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-        EXPECT_GT(fileSize(path), 10000) << path;
+        images.push_back(saveMainWindow(page.file));
     }
+    EXPECT_NE(images[0], images[1]) << "each page looks different";
+    EXPECT_NE(images[1], images[2]);
+    EXPECT_NE(images[0], images[2]);
 }
 
 TEST_F(Screenshot, CalibrationPageFitted)
@@ -135,9 +159,7 @@ TEST_F(Screenshot, CalibrationPageFitted)
     SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
     CalibrateToFit(*sensor, 241, 7960, 662, 21960);
     Pump(0.2);
-    const std::string path = screenshotDir() + "/main-window-calibration-fitted.png";
-    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-    EXPECT_GT(fileSize(path), 10000) << path;
+    saveMainWindow("main-window-calibration-fitted.png");
 }
 
 namespace {
@@ -166,10 +188,7 @@ TEST_F(Screenshot, VideoGraphInEachTrackingState)
         CallAfter(1.0, pressStop, nullptr);
         SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT); // until the stop
         Pump(0.2);
-        const std::string path =
-            screenshotDir() + "/video-tracking-" + std::to_string(tracking) + ".png";
-        ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-        EXPECT_GT(fileSize(path), 10000) << path;
+        saveMainWindow("video-tracking-" + std::to_string(tracking) + ".png");
     }
 }
 
@@ -188,7 +207,5 @@ TEST_F(Screenshot, ThresholdPreviewOverTheStoredCurve)
     SimulateUserValue(pPara2, PARA2_DROPVTHDMODE, 1);
     SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 75);
     Pump(0.2);
-    const std::string path = screenshotDir() + "/threshold-preview.png";
-    ASSERT_EQ(SavePanelImage(pHandle, path.c_str()), 0) << path;
-    EXPECT_GT(fileSize(path), 10000) << path;
+    saveMainWindow("threshold-preview.png");
 }

@@ -2,6 +2,8 @@
 // sensor on a pseudo-terminal and the real panels.
 #include "gui/port_list.h"
 #include "platform/serial.h"
+#include "platform/ui.h"
+#include "popup/calibration_state.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -142,30 +144,40 @@ protected:
     LineFaults() { startInSetUp = false; }
 };
 
-TEST_F(LineFaults, ALongReplyStillPassesTheCheck)
+// A fault on the echo reply of the line check, and what the status line says
+// once start-up is over.
+struct EchoFaultCase {
+    const char* name;
+    Fault::Kind kind;
+    std::size_t length;
+    const char* status; // nullptr: the sensor's firmware text (the check passed)
+};
+
+class EchoReplyFault : public ProgramTest, public ::testing::WithParamInterface<EchoFaultCase> {
+protected:
+    void Arrange(karvo::sim::SimSensor& s) override
+    {
+        Fault f = fault(GetParam().kind, 5);
+        f.length = GetParam().length;
+        s.setFault(f);
+    }
+};
+
+TEST_P(EchoReplyFault, EndsStartUpWithItsText)
 {
-    Fault f = fault(Fault::Kind::LongReply, 5);
-    f.length = 20;
-    sensor->setFault(f);
-    Start();
-    EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
+    const EchoFaultCase& c = GetParam();
+    EXPECT_EQ(StatusText(), c.status ? c.status : sensor->identity().firmwareText);
 }
 
-TEST_F(LineFaults, AShortReplyIsNoReply)
-{
-    Fault f = fault(Fault::Kind::ShortReply, 5);
-    f.length = 20;
-    sensor->setFault(f);
-    Start();
-    EXPECT_EQ(StatusText(), "Timeout-RS-232...");
-}
-
-TEST_F(LineFaults, GarbageFailsTheCheckWithoutHarm)
-{
-    sensor->setFault(fault(Fault::Kind::Garbage, 5));
-    Start();
-    EXPECT_EQ(StatusText(), "read error - not sync byte 0xAA!");
-}
+INSTANTIATE_TEST_SUITE_P(
+    LineFaults, EchoReplyFault,
+    ::testing::Values(EchoFaultCase{"ALongReplyStillPassesTheCheck", Fault::Kind::LongReply, 20,
+                                    nullptr},
+                      EchoFaultCase{"AShortReplyIsNoReply", Fault::Kind::ShortReply, 20,
+                                    "Timeout-RS-232..."},
+                      EchoFaultCase{"GarbageFailsTheCheckWithoutHarm", Fault::Kind::Garbage, 0,
+                                    "read error - not sync byte 0xAA!"}),
+    [](const ::testing::TestParamInfo<EchoFaultCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
 {
@@ -173,8 +185,12 @@ TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
     f.interval = 0.01;
     f.length = 7;
     sensor->setFault(f);
+    StatusLog log;
     Start();
-    EXPECT_FALSE(StatusText().empty());
+    // Whatever the noise did to the replies, the status line shows the
+    // program's own last text, not bytes off the line.
+    ASSERT_FALSE(log.texts().empty());
+    EXPECT_EQ(StatusText(), log.texts().back());
     Pump(0.3);
     sensor->clearFaults();
     Pump(0.1);
@@ -229,4 +245,124 @@ TEST_F(StartUpWithSensor, ClosingTheMainPanelClosesThePortAndEndsTheLoop)
     EXPECT_EQ(stop_flag, 1);
     EXPECT_FALSE(ComIsOpen(com));
     EXPECT_EQ(RunUserInterface(), 0) << "the event loop was told to quit";
+}
+
+// ---- start values and start drawing ------------------------------------------
+
+class InitVarsTest : public ::testing::Test {
+protected:
+    void SetUp() override { LoadProgramPanels(); }
+    void TearDown() override { ShutDown(); }
+};
+
+TEST_F(InitVarsTest, GivesStartValuesWhateverWasThereBefore)
+{
+    // What a sensor of another kind and an earlier run would have left.
+    ccdtype = 104;
+    ccdvirtpixel = 1536;
+    pcbtype = 3;
+    stop_flag = 0;
+    tol = 7;
+    for (int i = 0; i < kVideoPoints; ++i)
+        xArray[i] = thdArray[i] = thdArrayEE[i] = thdArray0[i] = 99;
+    std::strcpy(szSoftName, "other");
+    TIMEOUT = -1;
+    ADCMAX = 256;
+    pixel[0] = umeter[1] = 0;
+    flagstep1 = 1;
+
+    InitVars();
+
+    EXPECT_EQ(TIMEOUT, 1.5);
+    EXPECT_EQ(ADCMAX, 1024);
+    EXPECT_EQ(pixel[0], 241.0);
+    EXPECT_EQ(umeter[1], 21960.0);
+    EXPECT_EQ(flagstep1, 0);
+
+    EXPECT_EQ(ccdtype, 0);
+    EXPECT_EQ(ccdvirtpixel, 1024);
+    EXPECT_EQ(pcbtype, 0);
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(tol, 100);
+    EXPECT_EQ(com, 1);
+    EXPECT_EQ(target, RAM);
+    EXPECT_STREQ(szSoftName, "KARVO-Divar");
+    EXPECT_STREQ(szSoftVersion, "Version 3.02");
+    // Flat curves at the static threshold, on the x positions of a
+    // 1024-pixel line.
+    const unsigned short level = (unsigned short)(ADCMAX * parameter[kRecStaticThreshold] / 100);
+    for (int i = 0; i < kVideoPoints; ++i) {
+        ASSERT_DOUBLE_EQ(xArray[i], 4.0 * i) << i;
+        ASSERT_EQ(thdArray[i], level) << i;
+        ASSERT_EQ(thdArrayEE[i], level) << i;
+        ASSERT_EQ(thdArray0[i], 0) << i;
+    }
+}
+
+TEST_F(InitVarsTest, DrawsTheBarGraphsCursorsAndToleranceBand)
+{
+    const double setpoint = parameter[kRecSetpoint];
+    const struct {
+        int cursor;
+        double x;
+    } cursors[] = {{1, setpoint}, {2, double(parameter[kRecLeftEdge])},
+                   {3, double(parameter[kRecRightEdge])}};
+    for (const auto& c : cursors) {
+        double x = -1, y = -1;
+        GetGraphCursor(pHandle, PANEL_GRAPHBAR, c.cursor, &x, &y);
+        EXPECT_EQ(x, c.x) << "cursor " << c.cursor;
+        EXPECT_EQ(y, 1.0) << "cursor " << c.cursor;
+    }
+    ASSERT_EQ(GetGraphPlotCount(pHandle, PANEL_GRAPHBAR), 1) << "only the band";
+    GraphPlotInfo band{};
+    GetGraphPlot(pHandle, PANEL_GRAPHBAR, 0, &band);
+    EXPECT_EQ(band.kind, 1);
+    EXPECT_EQ(band.color, VAL_GREEN);
+    EXPECT_EQ(band.fillColor, VAL_GREEN);
+    EXPECT_EQ(band.x1, setpoint - 100);
+    EXPECT_EQ(band.x2, setpoint + 100);
+    EXPECT_EQ(band.y1, 0.0);
+    EXPECT_EQ(band.y2, 0.25);
+}
+
+TEST_F(InitVarsTest, DrawsTheMakersVendorLabel)
+{
+    int frame = -1, visible = -1, left = -1, top = -1;
+    GetCtrlAttribute(pHandle, PANEL_LOGOFRAME, ATTR_FRAME_COLOR, &frame);
+    GetCtrlAttribute(pHandle, PANEL_PICLOGO, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(pHandle, PANEL_PICLOGO, ATTR_LEFT, &left);
+    GetCtrlAttribute(pHandle, PANEL_PICLOGO, ATTR_TOP, &top);
+    EXPECT_EQ(frame, 0x0080FF) << "blue frame of label 2";
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(left, 300);
+    EXPECT_EQ(top, 10);
+    char company[128] = {};
+    // The first line made at run time is the label's company line.
+    ASSERT_EQ(GetCtrlVal(pHandle, 10000, company, sizeof company), 0);
+    EXPECT_STREQ(company, "Halvesta GmbH");
+}
+
+// The tolerance displays show the sensor's tolerances in millimetres, through
+// its stored slope.
+class StartUpTolerances : public ProgramTest {
+protected:
+    void Arrange(karvo::sim::SimSensor& s) override
+    {
+        karvo::sim::Bank bank0 = s.ramBank(0);
+        bank0[kRecTolUp - kRecDynPower] = 100;
+        bank0[kRecTolLo - kRecDynPower] = 50;
+        s.setRamBank(0, bank0);
+        karvo::sim::Bank bank1 = s.ramBank(1);
+        // Bank 1 carries the slope's two words as payload words 11 and 12.
+        bank1[11] = 2048; // slope 2.0
+        bank1[12] = 0;
+        s.setRamBank(1, bank1);
+    }
+};
+
+TEST_F(StartUpTolerances, ShowsThemThroughTheStoredSlope)
+{
+    ASSERT_EQ(StoredSlope(), 2048u);
+    EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLUP), 0.2);
+    EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLLO), 0.1);
 }

@@ -109,4 +109,4 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Reset Max/Min values...", "Reset of analog-output Max/Min OK!"}},
         OneFrameCase{"ResetSilent", PANEL_BTNRESET, false, {11},
                      {"Reset Max/Min values...", "Timeout-RS-232..."}}),
-    [](const ::testing::TestParamInfo<OneFrameCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OneFrameCase>& row) { return std::string(row.param.name); });

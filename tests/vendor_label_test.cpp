@@ -48,6 +48,7 @@ class VendorLabel : public ::testing::TestWithParam<LabelCase> {
 protected:
     void SetUp() override
     {
+        ForgetProgram();
         static char arg0[] = "karvo_tests";
         static char* argv[] = {arg0, nullptr};
         ASSERT_EQ(InitRunTime(1, argv), 0);
@@ -58,6 +59,11 @@ protected:
         ASSERT_GT(pHandle, 0);
         std::strcpy(szSoftName, "KARVO-Divar");
         std::strcpy(szSoftVersion, "Version 3.02");
+    }
+    void TearDown() override
+    {
+        DiscardPanel(pHandle);
+        pHandle = 0;
     }
 };
 

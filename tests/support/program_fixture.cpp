@@ -1,6 +1,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "app/controls.h"
+#include "app/program_state.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -46,6 +47,15 @@ void scriptedMessage(const char* title, const char* text)
 
 const PopupAnswers kScripted = {scriptedConfirm, scriptedFile, scriptedMessage};
 
+// Plain tests without a fixture start from the start values too.
+class StartValuesForEveryTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { SetProgramStartValues(); }
+};
+const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StartValuesForEveryTest);
+    return true;
+}();
+
 } // namespace
 
 void SetPorts(const std::vector<std::string>& devices)
@@ -58,6 +68,7 @@ void SetPorts(const std::vector<std::string>& devices)
 
 void LoadProgramPanels()
 {
+    ForgetProgram();
     ASSERT_EQ(InitRunTime(1, g_argv), 0);
     std::size_t count = 0;
     const ControlInfo* controls = ControlList(&count);
@@ -127,8 +138,17 @@ std::vector<int> RequestCommands(const sim::SimSensor& sensor)
     return commands;
 }
 
+void ForgetProgram()
+{
+    if (pHandle > 0)
+        ShutDown();
+    UsePopupScript(nullptr);
+    SetProgramStartValues();
+}
+
 void ProgramTest::SetUp()
 {
+    ForgetProgram();
     sensor = std::make_unique<sim::SimSensor>(config);
     SetPorts({sensor->devicePath()});
     if (startInSetUp)

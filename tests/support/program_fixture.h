@@ -20,6 +20,11 @@ namespace karvo::test {
 // Points port 1 (and further ports) at the given devices.
 void SetPorts(const std::vector<std::string>& devices);
 
+// Discards the panels an earlier test left loaded, closes its port and gives
+// every program-wide variable its start value. Every fixture starts here, so
+// that the tests pass in any order within one process.
+void ForgetProgram();
+
 // Creates the application and loads the four panels as start-up does, and
 // gives the start values, but opens no port.
 void LoadProgramPanels();

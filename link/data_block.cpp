@@ -1,0 +1,9 @@
+// A block has no frame around it: 128 bytes, 64 words, high byte first.
+#include "link/data_block.h"
+#include "link/com232.h"
+
+void DecodeDataBlock(const char* block, unsigned short words[kDataBlockWords])
+{
+    for (int i = 0; i < kDataBlockWords; ++i)
+        words[i] = WordAt(block + 2 * i);
+}
