@@ -173,7 +173,8 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     int waiting = 0;
     const double start = Timer();
     for (;;) {
-        ProcessSystemEventsUntil(giveUpAt(start));
+        // The block's bytes are counted, not announced: look every millisecond.
+        ProcessSystemEvents();
         waiting = GetInQLen(com);
         if (waiting < 0)
             waiting = 0; // the port is gone: nothing waits
