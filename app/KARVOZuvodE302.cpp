@@ -41,7 +41,6 @@ void InitVars()
 {
     SetStatusDisplay(ShowOnStatusLine);
     SetProgramStartValues();
-    InitCalibrationState();
     ShowLogo(kVendorLabel);
     GetPanelValues();
 

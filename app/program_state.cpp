@@ -19,8 +19,6 @@ constexpr int kReceiveSyncChar = 0x55;
 constexpr unsigned short kFullScale = 1024;
 constexpr unsigned short kLinePixels = 1024;
 constexpr unsigned short kStartTolerance = 100;
-constexpr double kCalibrationPixels[2] = {241.0, 662.0};
-constexpr double kCalibrationMicrometres[2] = {7960.0, 21960.0};
 
 template <typename T, std::size_t N>
 void clear(T (&array)[N])
@@ -47,11 +45,8 @@ void fixedValues()
     eventMask = kReceiveEventMask;
     syncChar = kReceiveSyncChar;
     ADCMAX = kFullScale;
-    oldMode = 0;
-    flagstep1 = 0;
-    flagstep2 = 0;
-    std::copy(kCalibrationPixels, kCalibrationPixels + 2, pixel);
-    std::copy(kCalibrationMicrometres, kCalibrationMicrometres + 2, umeter);
+    // The calibration's steps, points and fit.
+    InitCalibrationState();
 }
 
 // Everything that starts at 0 or an empty text.
