@@ -45,16 +45,16 @@ void InitVars()
     GetPanelValues();
 
     DeleteGraphPlot(pHandle, PANEL_GRAPHBAR, -1, VAL_IMMEDIATE_DRAW);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 1, parameter[9], 1.0);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[7], 1.0);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[8], 1.0);
-    const int setpoint = parameter[9];
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 1, parameter[kRecSetpoint], 1.0);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[kRecLeftEdge], 1.0);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[kRecRightEdge], 1.0);
+    const int setpoint = parameter[kRecSetpoint];
     PlotRectangle(pHandle, PANEL_GRAPHBAR, setpoint - int(tol), 0.0, setpoint + int(tol), 0.25,
                   VAL_GREEN, VAL_GREEN);
 
     for (int i = 0; i < kVideoPoints; ++i) {
         xArray[i] = 4.0 * i;
-        thdArray[i] = (unsigned short)(ADCMAX * parameter[4] / 100);
+        thdArray[i] = (unsigned short)(ADCMAX * parameter[kRecStaticThreshold] / 100);
         thdArray0[i] = 0;
         thdArrayEE[i] = thdArray[i];
     }
@@ -72,8 +72,8 @@ void InitGUI()
     GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &mode);
     DimThresholdButtons(mode == 0 ? 1 : 0);
 
-    SetCtrlVal(pHandle, PANEL_TOLUP, PixelsToMillimetres(parameter[10]));
-    SetCtrlVal(pHandle, PANEL_TOLLO, PixelsToMillimetres(parameter[11]));
+    SetCtrlVal(pHandle, PANEL_TOLUP, PixelsToMillimetres(parameter[kRecTolUp]));
+    SetCtrlVal(pHandle, PANEL_TOLLO, PixelsToMillimetres(parameter[kRecTolLo]));
 
     for (int page : {pPara1, pPara2, pCalib}) {
         SetPanelAttribute(page, ATTR_LEFT, kPageLeft);

@@ -126,11 +126,11 @@ int CC_NEDITEdgeLeft(int panel, int control, int event, void*, int, int)
     GetCtrlVal(panel, control, &v);
     if (v < pixB) {
         v = pixB;
-        parameter[7] = v;
+        parameter[kRecLeftEdge] = v;
     }
     if (v > pixE) {
         v = (unsigned short)(pixE - 1);
-        parameter[7] = v;
+        parameter[kRecLeftEdge] = v;
     }
     SetCtrlVal(panel, control, v);
     return 0;
@@ -145,11 +145,11 @@ int CC_NEDITEdgeRight(int panel, int control, int event, void*, int, int)
     GetCtrlVal(panel, control, &v);
     if (v > pixE) {
         v = pixE;
-        parameter[8] = v;
+        parameter[kRecRightEdge] = v;
     }
     if (v < pixB) {
         v = (unsigned short)(pixB + 1);
-        parameter[8] = v;
+        parameter[kRecRightEdge] = v;
     }
     SetCtrlVal(panel, control, v);
     return 0;

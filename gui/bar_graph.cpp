@@ -21,10 +21,10 @@ constexpr double kEdgeBarTop = 1.0;
 constexpr double kBandBottom = 0.0;
 constexpr double kBandTop = 0.35;
 
-int setpoint() { return parameter[9]; }
-int evalMode() { return parameter[6]; }
-int hardwareMode() { return parameter[14]; }
-int analogMode() { return parameter[16]; }
+int setpoint() { return parameter[kRecSetpoint]; }
+int evalMode() { return parameter[kRecEvalMode]; }
+int hardwareMode() { return parameter[kRecHardwareMode]; }
+int analogMode() { return parameter[kRecAnalogMode]; }
 
 // What the analog output shows, by analog-output mode.
 int analogValue()
@@ -122,8 +122,8 @@ ToleranceBand CurrentToleranceBand()
         band.upperTol = tol;
         band.lowerTol = tol;
     } else {
-        band.upperTol = parameter[10];
-        band.lowerTol = parameter[11];
+        band.upperTol = parameter[kRecTolUp];
+        band.lowerTol = parameter[kRecTolLo];
     }
     band.upper = setpoint() + band.upperTol;
     band.lower = setpoint() - band.lowerTol;
@@ -174,8 +174,8 @@ void PlotVIDEOBarGraph()
         SetCtrlVal(pCalib, CALIB_MEASURE2, int(Mvalue));
 
     SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_XAXIS, VAL_MANUAL, 1.0, double(ccdvirtpixel));
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[7], kCursorY);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[8], kCursorY);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[kRecLeftEdge], kCursorY);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[kRecRightEdge], kCursorY);
     DeleteGraphPlot(pHandle, PANEL_GRAPHBAR, -1, VAL_DELAYED_DRAW);
 
     v = limitToLine(v);

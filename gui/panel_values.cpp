@@ -26,25 +26,25 @@ void repairAbove(unsigned short& word, unsigned short limit, unsigned short repa
 // Out-of-range words of the record are replaced, in this order.
 void repairRecord()
 {
-    repairAbove(parameter[3], kMaxDynPower, kDynPowerRepair);
-    repairAbove(parameter[4], kMaxThreshold, kMaxThreshold);
-    if (parameter[4] < kMinThreshold)
-        parameter[4] = kMinThreshold;
-    repairAbove(parameter[5], 1, 1);
-    repairAbove(parameter[16], 4, 0);
-    repairAbove(parameter[12], 1, 1);
-    repairAbove(parameter[6], 3, 0);
-    repairAbove(parameter[15], 2, 0);
-    if (parameter[7] > ccdvirtpixel)
-        parameter[7] = 1;
-    if (parameter[7] < 1)
-        parameter[7] = 1;
-    if (parameter[8] > ccdvirtpixel)
-        parameter[8] = ccdvirtpixel;
-    if (parameter[8] == 0)
-        parameter[8] = ccdvirtpixel;
-    repairAbove(parameter[14], 3, 3);
-    repairAbove(parameter[13], kMaxAveraging, kMaxAveraging);
+    repairAbove(parameter[kRecDynPower], kMaxDynPower, kDynPowerRepair);
+    repairAbove(parameter[kRecStaticThreshold], kMaxThreshold, kMaxThreshold);
+    if (parameter[kRecStaticThreshold] < kMinThreshold)
+        parameter[kRecStaticThreshold] = kMinThreshold;
+    repairAbove(parameter[kRecThresholdMode], 1, 1);
+    repairAbove(parameter[kRecAnalogMode], 4, 0);
+    repairAbove(parameter[kRecPolarity], 1, 1);
+    repairAbove(parameter[kRecEvalMode], 3, 0);
+    repairAbove(parameter[kRecTriggerMode], 2, 0);
+    if (parameter[kRecLeftEdge] > ccdvirtpixel)
+        parameter[kRecLeftEdge] = 1;
+    if (parameter[kRecLeftEdge] < 1)
+        parameter[kRecLeftEdge] = 1;
+    if (parameter[kRecRightEdge] > ccdvirtpixel)
+        parameter[kRecRightEdge] = ccdvirtpixel;
+    if (parameter[kRecRightEdge] == 0)
+        parameter[kRecRightEdge] = ccdvirtpixel;
+    repairAbove(parameter[kRecHardwareMode], 3, 3);
+    repairAbove(parameter[kRecAveraging], kMaxAveraging, kMaxAveraging);
     if (StoredSlope() > kMaxStoredSlope)
         SetStoredSlope((unsigned)SLOPEx1024);
     if (StoredOffset() > kMaxStoredOffset)
@@ -93,69 +93,69 @@ void SetPanelValues()
 {
     repairRecord();
 
-    SetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, parameter[7]);
-    SetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, parameter[8]);
-    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[6]);
-    SetCtrlVal(pPara1, PARA1_NEDITTOLUP, parameter[10]);
-    SetCtrlVal(pPara1, PARA1_NEDITTOLLO, parameter[11]);
-    SetCtrlVal(pPara1, PARA1_DROPTRIGMODE, parameter[15]);
-    SetCtrlVal(pPara1, PARA1_DROPHARDWARE, parameter[14]);
-    SetCtrlVal(pPara1, PARA1_DROPPOLARITY, parameter[12]);
-    SetCtrlVal(pPara1, PARA1_DROPAVERAGE, parameter[13]);
-    SetCtrlVal(pPara1, PARA1_DROPANAMODE, parameter[16]);
-    SetCtrlVal(pPara2, PARA2_DYNPOW, parameter[3]);
-    SetCtrlVal(pPara2, PARA2_SETPOINT, parameter[9]);
-    SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, parameter[5]);
+    SetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, parameter[kRecLeftEdge]);
+    SetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, parameter[kRecRightEdge]);
+    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
+    SetCtrlVal(pPara1, PARA1_NEDITTOLUP, parameter[kRecTolUp]);
+    SetCtrlVal(pPara1, PARA1_NEDITTOLLO, parameter[kRecTolLo]);
+    SetCtrlVal(pPara1, PARA1_DROPTRIGMODE, parameter[kRecTriggerMode]);
+    SetCtrlVal(pPara1, PARA1_DROPHARDWARE, parameter[kRecHardwareMode]);
+    SetCtrlVal(pPara1, PARA1_DROPPOLARITY, parameter[kRecPolarity]);
+    SetCtrlVal(pPara1, PARA1_DROPAVERAGE, parameter[kRecAveraging]);
+    SetCtrlVal(pPara1, PARA1_DROPANAMODE, parameter[kRecAnalogMode]);
+    SetCtrlVal(pPara2, PARA2_DYNPOW, parameter[kRecDynPower]);
+    SetCtrlVal(pPara2, PARA2_SETPOINT, parameter[kRecSetpoint]);
+    SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, parameter[kRecThresholdMode]);
     ShowStoredCalibration();
-    SetCtrlVal(pPara2, PARA2_MODESWITCH, parameter[17]);
+    SetCtrlVal(pPara2, PARA2_MODESWITCH, parameter[kRecModeSwitch]);
 
-    if (parameter[5] == 0) {
-        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[4]);
+    if (parameter[kRecThresholdMode] == 0) {
+        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[kRecStaticThreshold]);
         DimThresholdButtons(1);
         FillStaticThreshold(parameter[kRecStaticThreshold]);
         PlotVIDEOCurve(adcbuf, thdArray, xArray);
     } else {
-        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[18]);
+        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[kRecDynThreshold]);
         DimThresholdButtons(0);
         PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
     }
 
-    ApplyHardwareMode(parameter[14]);
-    ApplyAnalogMode(parameter[16]);
+    ApplyHardwareMode(parameter[kRecHardwareMode]);
+    ApplyAnalogMode(parameter[kRecAnalogMode]);
 
     SetAxisScalingMode(pHandle, PANEL_GRAPHBAR, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[7], 0.75);
-    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[8], 0.75);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 2, parameter[kRecLeftEdge], 0.75);
+    SetGraphCursor(pHandle, PANEL_GRAPHBAR, 3, parameter[kRecRightEdge], 0.75);
     const int grey = 0xA0A0A0;
     PlotRectangle(pHandle, PANEL_GRAPHBAR, 0.0, 0.0, ccdvirtpixel, 1.0, grey, grey);
-    const int setpoint = parameter[9];
+    const int setpoint = parameter[kRecSetpoint];
     PlotRectangle(pHandle, PANEL_GRAPHBAR, setpoint - int(tol), 0.0, setpoint + int(tol), 0.25,
                   VAL_GREEN, VAL_GREEN);
 }
 
 void GetPanelValues()
 {
-    GetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, &parameter[7]);
-    GetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, &parameter[8]);
-    GetCtrlVal(pPara1, PARA1_DROPEVALMODE, &parameter[6]);
-    GetCtrlVal(pPara1, PARA1_NEDITTOLUP, &parameter[10]);
-    GetCtrlVal(pPara1, PARA1_NEDITTOLLO, &parameter[11]);
-    GetCtrlVal(pPara1, PARA1_DROPTRIGMODE, &parameter[15]);
-    GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &parameter[14]);
-    GetCtrlVal(pPara1, PARA1_DROPPOLARITY, &parameter[12]);
-    GetCtrlVal(pPara1, PARA1_DROPAVERAGE, &parameter[13]);
-    GetCtrlVal(pPara1, PARA1_DROPANAMODE, &parameter[16]);
-    GetCtrlVal(pPara2, PARA2_DYNPOW, &parameter[3]);
-    GetCtrlVal(pPara2, PARA2_MODESWITCH, &parameter[17]);
-    GetCtrlVal(pPara2, PARA2_SETPOINT, &parameter[9]);
-    GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &parameter[5]);
+    GetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, &parameter[kRecLeftEdge]);
+    GetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, &parameter[kRecRightEdge]);
+    GetCtrlVal(pPara1, PARA1_DROPEVALMODE, &parameter[kRecEvalMode]);
+    GetCtrlVal(pPara1, PARA1_NEDITTOLUP, &parameter[kRecTolUp]);
+    GetCtrlVal(pPara1, PARA1_NEDITTOLLO, &parameter[kRecTolLo]);
+    GetCtrlVal(pPara1, PARA1_DROPTRIGMODE, &parameter[kRecTriggerMode]);
+    GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &parameter[kRecHardwareMode]);
+    GetCtrlVal(pPara1, PARA1_DROPPOLARITY, &parameter[kRecPolarity]);
+    GetCtrlVal(pPara1, PARA1_DROPAVERAGE, &parameter[kRecAveraging]);
+    GetCtrlVal(pPara1, PARA1_DROPANAMODE, &parameter[kRecAnalogMode]);
+    GetCtrlVal(pPara2, PARA2_DYNPOW, &parameter[kRecDynPower]);
+    GetCtrlVal(pPara2, PARA2_MODESWITCH, &parameter[kRecModeSwitch]);
+    GetCtrlVal(pPara2, PARA2_SETPOINT, &parameter[kRecSetpoint]);
+    GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &parameter[kRecThresholdMode]);
 
     unsigned short slider = 0;
     GetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, &slider);
-    if (parameter[5] == 0)
-        parameter[4] = slider;
+    if (parameter[kRecThresholdMode] == 0)
+        parameter[kRecStaticThreshold] = slider;
     else
-        parameter[18] = slider;
+        parameter[kRecDynThreshold] = slider;
 
     float slope = 0.0f;
     float offset = 0.0f;

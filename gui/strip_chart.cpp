@@ -26,13 +26,13 @@ constexpr int kNarrowTol = 40;
 constexpr int kNarrowMargin = 60;
 constexpr int kWideMargin = 100;
 
-int setpoint() { return parameter[9]; }
+int setpoint() { return parameter[kRecSetpoint]; }
 int lastPixel() { return int(ccdvirtpixel) - 1; }
 
 // The two analog traces by analog-output mode.
 void analogTraces(double* a, double* b)
 {
-    switch (parameter[16]) {
+    switch (parameter[kRecAnalogMode]) {
     case 0:
     case 1: *a = Mvalue; *b = Mvalue; break;
     case 2: *a = Mvalue; *b = anaMax; break;

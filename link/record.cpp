@@ -42,22 +42,22 @@ void CopyPPtoVars(unsigned short bank)
 
 unsigned int StoredSlope()
 {
-    return unsigned(parameter[30]) | (unsigned(parameter[31]) << 16);
+    return unsigned(parameter[kRecSlopeLow]) | (unsigned(parameter[kRecSlopeHigh]) << 16);
 }
 
 unsigned int StoredOffset()
 {
-    return unsigned(parameter[32]) | (unsigned(parameter[33]) << 16);
+    return unsigned(parameter[kRecOffsetLow]) | (unsigned(parameter[kRecOffsetHigh]) << 16);
 }
 
 void SetStoredSlope(unsigned int value)
 {
-    parameter[30] = (unsigned short)(value & 0xFFFFu);
-    parameter[31] = (unsigned short)(value >> 16);
+    parameter[kRecSlopeLow] = (unsigned short)(value & 0xFFFFu);
+    parameter[kRecSlopeHigh] = (unsigned short)(value >> 16);
 }
 
 void SetStoredOffset(unsigned int value)
 {
-    parameter[32] = (unsigned short)(value & 0xFFFFu);
-    parameter[33] = (unsigned short)(value >> 16);
+    parameter[kRecOffsetLow] = (unsigned short)(value & 0xFFFFu);
+    parameter[kRecOffsetHigh] = (unsigned short)(value >> 16);
 }
