@@ -615,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fit refused: offset out of the sensor's range!"},
         RefusedFit{"OffsetTooLow", 800, 1000, 900, 5000,
                    "Fit refused: offset out of the sensor's range!"}),
-    [](const ::testing::TestParamInfo<RefusedFit>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedFit>& paramInfo) { return std::string(paramInfo.param.name); });
 
 // ---- calibration requests nested in the run loop, 19200 baud ------------------------------
 

@@ -162,6 +162,6 @@ TEST_P(SignalInDialogTest, ClosesTheDialogAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SignalInDialogTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "OverwriteQuestion" : "FileDialog");
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return std::string(paramInfo.param ? "OverwriteQuestion" : "FileDialog");
                          });

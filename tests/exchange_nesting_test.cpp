@@ -109,9 +109,11 @@ TEST_P(ExchangeNestingTest, TeachAndResetDuringTheRunLoop)
     EXPECT_GT(rawBeforeStop, 20u);
     // Teach read bank 0 back: the sensor's, with the taught setpoint.
     EXPECT_EQ(parameter[kRecSetpoint], sensor->ramBank(0)[sim::kSetpoint]);
-    for (int i = 0; i < 15; ++i)
-        if (i != int(sim::kSetpoint))
+    for (int i = 0; i < 15; ++i) {
+        if (i != int(sim::kSetpoint)) {
             EXPECT_EQ(parameter[kRecDynPower + i], sensor->ramBank(0)[std::size_t(i)]) << i;
+        }
+    }
     EXPECT_TRUE(log.contains("New setpoint value teached!"));
     EXPECT_TRUE(log.contains("Reset of analog-output Max/Min OK!"));
     EXPECT_FALSE(log.contains("Timeout RS232-Line!"));
@@ -161,6 +163,6 @@ TEST_P(ExchangeNestingTest, TheRunLoopNestedInAGetLeavesTheGetItsReply)
 INSTANTIATE_TEST_SUITE_P(Firmware, ExchangeNestingTest,
                          ::testing::Values(NestingCase{"firmware 302", 302},
                                            NestingCase{"firmware 250", 250}),
-                         [](const ::testing::TestParamInfo<NestingCase>& info) {
-                             return std::string("fw") + std::to_string(info.param.firmware);
+                         [](const ::testing::TestParamInfo<NestingCase>& paramInfo) {
+                             return std::string("fw") + std::to_string(paramInfo.param.firmware);
                          });

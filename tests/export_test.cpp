@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Video graph picture written to graph.png"},
         PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line.png",
                 "Sensor line picture written to graph.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
 {

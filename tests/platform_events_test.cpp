@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckableCase{"PANEL_TOGGBTN_CALIB", &pHandle}, CheckableCase{"PANEL_RBTRAM", &pHandle},
                       CheckableCase{"PANEL_RBTEEPROM", &pHandle}, CheckableCase{"PANEL_RBTFILE", &pHandle},
                       CheckableCase{"CALIB_CHECKSTEP1", &pCalib}, CheckableCase{"CALIB_CHECKSTEP2", &pCalib}),
-    [](const ::testing::TestParamInfo<CheckableCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckableCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(PlatformEvents, TheModeSwitchShowsTheTextOfItsStateWhateverChangedIt)
 {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
                       StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
                       StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
-    [](const ::testing::TestParamInfo<StartUpSignalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartUpSignalCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
 {
