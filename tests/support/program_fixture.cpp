@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace karvo::test {
 
@@ -162,15 +163,33 @@ void ProgramTest::Start()
     ASSERT_EQ(startResult, 0);
 }
 
+namespace {
+// Actions of the test that runs now: a timer that fires after its test has
+// ended (its actions are gone) does nothing.
+std::set<const void*>& liveActions()
+{
+    static std::set<const void*> live;
+    return live;
+}
+} // namespace
+
 void ProgramTest::At(double seconds, std::function<void()> action)
 {
     actions_.push_back(std::move(action));
+    liveActions().insert(&actions_.back());
     CallAfter(
-        seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); }, &actions_.back());
+        seconds,
+        [](void* p) {
+            if (liveActions().count(p))
+                (*static_cast<std::function<void()>*>(p))();
+        },
+        &actions_.back());
 }
 
 void ProgramTest::TearDown()
 {
+    for (const auto& action : actions_)
+        liveActions().erase(&action);
     UsePopupScript(nullptr);
     if (pHandle > 0)
         ShutDown();
