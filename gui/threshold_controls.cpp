@@ -14,12 +14,6 @@ constexpr double kStopGrace = 0.1;
 // to set a new stored curve, and the loop would wipe the preview each pass.
 constexpr int kStopOnPressMode = 1;
 
-void showVideoGraph()
-{
-    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
-}
-
 } // namespace
 
 int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int)
@@ -31,7 +25,7 @@ int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int)
             Delay(kStopGrace);
         }
     } else if (event == EVENT_VAL_CHANGED) {
-        showVideoGraph();
+        ShowVideoGraph();
         const int mode = ThresholdMode();
         unsigned short percent = 0;
         GetCtrlVal(panel, control, &percent);

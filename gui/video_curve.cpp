@@ -43,3 +43,9 @@ void PlotThresholdPreview()
     PlotXY(pHandle, PANEL_GRAPHVIDEO, xArray, thdArrayDYN, kVideoPoints, VAL_THIN_LINE,
            VAL_DK_GREEN);
 }
+
+void ShowVideoGraph()
+{
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
+}

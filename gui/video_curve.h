@@ -28,3 +28,6 @@ void PlotVideoWithThreshold(int thresholdMode);
 // Adds the dynamic threshold preview to what the graph shows, as a thin solid
 // line, without clearing it.
 void PlotThresholdPreview();
+
+// Shows the video graph in the place it shares with the strip chart.
+void ShowVideoGraph();

@@ -51,8 +51,7 @@ int videoPass()
 
 void PushVIDEO()
 {
-    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
+    ShowVideoGraph();
     dimVideoControls(1);
     stop_flag = 0;
     do {

@@ -19,12 +19,6 @@ namespace {
 constexpr int kStoredCurveSource = 1;
 constexpr double kPause = 0.1;
 
-void showVideoGraph()
-{
-    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 0);
-}
-
 } // namespace
 
 int ActivateAutoTrack(unsigned short level)
@@ -54,7 +48,7 @@ int CC_CBTNSaveThreshold(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    showVideoGraph();
+    ShowVideoGraph();
     if (!ConfirmPopup("ATTENTION!", "Laser light measureing section must be FREE !"))
         return 0;
     std::memcpy(thdArrayEE, thdArrayDYN, sizeof thdArrayEE);
