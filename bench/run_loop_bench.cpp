@@ -24,6 +24,7 @@
 #include "bench/support/process_figures.h"
 #include "gui/recording.h"
 #include "bench/support/real_display.h"
+#include "bench/support/wire_times.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
@@ -56,6 +57,7 @@ struct Mark {
     unsigned long long frames = 0;
     double rssMiB = 0;
     double load = 0;
+    double monotonic = 0; // the clock of the sensor's tap
     bool taken = false;
 };
 
@@ -67,6 +69,7 @@ Mark mark(const karvo::sim::SimSensor& sensor)
     m.frames = sensor.live().scan;
     m.rssMiB = ResidentMiB();
     m.load = LoadAverage();
+    m.monotonic = karvo::sim::monotonicSeconds();
     m.taken = true;
     return m;
 }
@@ -79,15 +82,30 @@ struct Watch {
     Mark first;
     Mark last;
     std::vector<Mark> minutes; // soak: one mark a minute, the start first
+    // The program's turnaround and the sensor's lateness, frame by frame.
+    WireTimes wire{19200};
 };
+
+// Takes the times of the wire tap and clears it, which would otherwise grow
+// with every frame. Frames are counted from the first mark on.
+void takeWireTimes(Watch* w)
+{
+    std::vector<karvo::sim::WireRecord> requests = w->sensor->requests();
+    std::vector<karvo::sim::WireRecord> replies = w->sensor->replies();
+    w->sensor->clearWire();
+    // Only the short paced run keeps them: the soak and the unpaced run
+    // measure memory, which the kept times would grow.
+    if (w->mode == Mode::Paced && w->first.taken)
+        w->wire.add(requests, replies, w->first.monotonic, 1e300);
+}
 
 // Looks at the run from inside its event processing, every few milliseconds;
 // ends it with a stop request once the figures are taken.
 void watch(void* data)
 {
     auto* w = static_cast<Watch*>(data);
-    w->sensor->clearWire(); // the tap would otherwise grow with every frame
     const double t = Timer() - w->runStart;
+    takeWireTimes(w);
     switch (w->mode) {
     case Mode::Paced:
         if (!w->first.taken && t >= kWarmUp)
@@ -137,6 +155,7 @@ void printPaced(const Watch& w)
     std::printf("  frames per second    %.2f\n", rate(a, b));
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate(a, b) / kLineLimit);
     std::printf("  CPU s per wall s     %.4f  (target <= 0.05)\n", cpuPerWall(a, b));
+    PrintWireTimes(w.wire);
 }
 
 void printUnpaced(const Watch& w)

@@ -3,7 +3,11 @@
 // 19200 baud, Video pressed, passes timed by the sensor's tap: from the first
 // to the last raw-frame request (one per pass) in the measured span.
 //
-//   video_loop_bench [seconds]   default 10 s of passes after 1 s of warm-up
+//   video_loop_bench [offscreen|display] [seconds]
+//                                default offscreen, 10 s of passes after 1 s
+//                                of warm-up; "display" shows the window on a
+//                                private X server (Xvfb, xcb) so that every
+//                                pass is drawn as on an operator's desktop
 //
 // Figures:
 //   - the connection sequence, from the line check's request to the end of the
@@ -13,22 +17,23 @@
 //   - passes per second against the line limit: a pass moves 728 bytes,
 //     0.379 s at 19200 baud, at most 2.64 passes a second;
 //   - CPU seconds per wall second of the whole process (the simulated
-//     sensor's thread included) while the loop runs.
-//
-// Offscreen unless QT_QPA_PLATFORM says otherwise, so that the same figures
-// can be taken with the window on an X display:
-//   xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/video_loop_bench
+//     sensor's thread included) while the loop runs;
+//   - where a pass's time goes beyond the line: the program's turnaround
+//     and the simulated sensor's lateness, request by request.
 #include "app/KARVOZuvodE302.h"
+#include "bench/support/process_figures.h"
+#include "bench/support/real_display.h"
+#include "bench/support/wire_times.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+using namespace karvo::bench;
 
 namespace {
 
@@ -43,14 +48,6 @@ constexpr double kWarmUp = 1.0;
 constexpr int kLineCheck = 5;
 constexpr int kFirmwareText = 7;
 constexpr int kRawFrame = 8;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Mark {
     double wall = 0;     // Timer()
@@ -69,7 +66,7 @@ struct Watch {
 
 Mark mark()
 {
-    return {Timer(), cpuSeconds(), karvo::sim::monotonicSeconds(), true};
+    return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
@@ -119,54 +116,42 @@ double sequenceSeconds(const karvo::sim::SimSensor& sensor)
     return from >= 0 && to >= from ? to - from : -1;
 }
 
-// The program's own share of a pass: from a reply's last byte on the line to
-// the next request, on average, for the requests inside [from, to].
-struct Turnaround {
-    double meanMs = 0;
-    double maxMs = 0;
-    int count = 0;
-};
-Turnaround turnaround(const karvo::sim::SimSensor& sensor, double from, double to)
-{
-    const std::vector<karvo::sim::WireRecord> requests = sensor.requests();
-    const std::vector<karvo::sim::WireRecord> replies = sensor.replies();
-    Turnaround t;
-    double sum = 0;
-    std::size_t r = 0;
-    for (const karvo::sim::WireRecord& q : requests) {
-        // The last reply before this request.
-        while (r + 1 < replies.size() && replies[r + 1].time <= q.time)
-            ++r;
-        if (q.time < from || q.time > to || replies.empty() || replies[r].time > q.time)
-            continue;
-        const double gap = q.time - replies[r].time;
-        sum += gap;
-        t.maxMs = std::max(t.maxMs, 1000 * gap);
-        ++t.count;
-    }
-    t.meanMs = t.count > 0 ? 1000 * sum / t.count : 0;
-    return t;
-}
-
 } // namespace
+
+int usage(const char* self)
+{
+    std::fprintf(stderr, "usage: %s [offscreen|display] [seconds]\n", self);
+    return 2;
+}
 
 int main(int argc, char** argv)
 {
     Watch w;
-    if (argc >= 2) {
-        w.span = std::atof(argv[1]);
-        if (!(w.span > 0)) {
-            std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
-            return 2;
-        }
+    DisplayMode displayMode = DisplayMode::Offscreen;
+    int arg = 1;
+    if (arg < argc && (std::strcmp(argv[arg], "display") == 0 ||
+                       std::strcmp(argv[arg], "offscreen") == 0)) {
+        if (std::strcmp(argv[arg], "display") == 0)
+            displayMode = DisplayMode::Real;
+        ++arg;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (arg < argc) {
+        w.span = std::atof(argv[arg++]);
+        if (!(w.span > 0))
+            return usage(argv[0]);
+    }
+    if (arg < argc)
+        return usage(argv[0]);
+    RealDisplay display;
+    if (!UseDisplay(displayMode, display))
+        return 1;
 
     karvo::sim::SimConfig config;
     config.baud = kBaud;
     karvo::sim::SimSensor sensor(config);
     setenv("KARVO_PORTS", sensor.devicePath().c_str(), 1);
 
+    const double loadBefore = LoadAverage();
     if (StartUp(1, argv) < 0) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
@@ -194,11 +179,11 @@ int main(int argc, char** argv)
     int passes = 0;
     const double rate = passRate(sensor, w.first.monotonic, w.last.monotonic, &passes);
     const double cpuPerWall = (w.last.cpu - w.first.cpu) / wall;
-    const Turnaround turn = turnaround(sensor, w.first.monotonic, w.last.monotonic);
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    WireTimes wire(kBaud);
+    wire.add(sensor.requests(), sensor.replies(), w.first.monotonic, w.last.monotonic);
 
     std::printf("video loop and connection sequence, simulated sensor paced at %d baud (%s)\n",
-                kBaud, platform ? platform : "default platform");
+                kBaud, DisplayModeName(displayMode));
     std::printf("  connection sequence  %.3f s, line-bound minimum %.3f s\n", sequence,
                 kSequenceMinimum);
     std::printf("  ratio to minimum     %.3f   (target <= 1.05)\n", sequence / kSequenceMinimum);
@@ -206,8 +191,9 @@ int main(int argc, char** argv)
                 kWarmUp);
     std::printf("  passes per second    %.3f (line limit %.3f)\n", rate, kPassLimit);
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate / kPassLimit);
-    std::printf("  program turnaround   %.2f ms mean, %.2f ms at most, over %d requests\n",
-                turn.meanMs, turn.maxMs, turn.count);
     std::printf("  CPU s per wall s     %.4f  (target <= 0.05)\n", cpuPerWall);
+    PrintWireTimes(wire);
+    std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
+                LoadAverage(), Processors());
     return 0;
 }

@@ -34,10 +34,9 @@ void flushQueues()
     FlushOutQ(com);
 }
 
-// Shows the raw frame that came in.
+// Shows the raw frame that came in (its words already taken from the reply).
 void showRawFrame()
 {
-    CopyPPtoRAWVars();
     PlotVIDEOBarGraph();
     PlotRAWGraphX8();
 }
@@ -69,16 +68,20 @@ void PushRUN()
 
     for (;;) {
         if (replied) {
-            if (graph_flag == 1) {
-                showRawFrame();
-                RecordRawFrame();
-                graph_flag = 0;
-                flushQueues();
-            }
-            // Any reply, raw frame or not, is answered with the next request.
+            // Any reply, raw frame or not, is answered with the next request
+            // at once; the frame is shown while that request and its reply
+            // are on the line, so showing it costs the line no time.
+            const bool rawFrame = graph_flag == 1;
+            graph_flag = 0;
+            if (rawFrame)
+                CopyPPtoRAWVars();
             CopyVarsToPP(0);
             SendRequest(&raw, CMD_RAW_FRAME, 0, pp);
             start = Timer();
+            if (rawFrame) {
+                showRawFrame();
+                RecordRawFrame();
+            }
         }
         if (Timer() - start > TIMEOUT) {
             ShowStatusText("Timeout RS232-Line!");

@@ -8,6 +8,7 @@
 #include "gui/panel_values.h"
 #include "gui/video_curve.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -28,10 +29,11 @@ void dimVideoControls(int dimmed)
         DimThresholdButtonsByMode();
 }
 
-// One pass; 0 when the raw frame stayed unanswered.
-int videoPass()
+// One pass, its raw-frame request already on the line; 0 when that stayed
+// unanswered.
+int videoPass(Exchange* raw)
 {
-    if (PushGETRAW() != 1)
+    if (WaitRawFrame(raw) != 1)
         return 0;
     // Only a raw frame carries live values; another reply's words would
     // overwrite the setpoint and the edges.
@@ -42,6 +44,10 @@ int videoPass()
     // signal is read whatever a stored-curve read in between left in
     // src_flag.
     ReadDataArray(kVideoSource);
+    // The next pass's raw frame goes on the line before this pass is drawn,
+    // so that drawing costs the line no time.
+    if (stop_flag == 0)
+        SendRawRequest(raw);
     PlotVIDEOBarGraph();
     PlotVideoScan();
     return 1;
@@ -54,11 +60,17 @@ void PushVIDEO()
     ShowVideoGraph();
     dimVideoControls(1);
     stop_flag = 0;
-    do {
-        if (!videoPass())
-            stop_flag = 1;
-        ProcessSystemEvents();
-    } while (stop_flag == 0);
+    {
+        // The raw-frame request of the loop; a reply still on its way when
+        // the loop ends is dropped.
+        Exchange raw;
+        SendRawRequest(&raw);
+        do {
+            if (!videoPass(&raw))
+                stop_flag = 1;
+            ProcessSystemEvents();
+        } while (stop_flag == 0);
+    }
     dimVideoControls(0);
     // The pass installs the receive callback after its blocks; this covers a
     // pass that ended early.

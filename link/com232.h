@@ -111,6 +111,11 @@ int PushGETRAW();
 // The same with the caller's exchange, which stays on the line after a
 // time-out, so that the caller can still take a late reply.
 int PushGETRAW(Exchange* raw);
+// Its two halves, for a loop that draws while its next request is on the
+// line: the request (with "Line Ok!"), and the wait for any reply (with
+// "Timeout RS232-Line!" and stop_flag set when none came).
+void SendRawRequest(Exchange* raw);
+int WaitRawFrame(Exchange* raw);
 void CopyPPtoRAWVars();
 
 // ---- data blocks: 64 words of the video signal or the stored threshold -------

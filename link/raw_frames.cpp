@@ -46,10 +46,20 @@ int PushGETRAW()
 
 int PushGETRAW(Exchange* raw)
 {
+    SendRawRequest(raw);
+    return WaitRawFrame(raw);
+}
+
+void SendRawRequest(Exchange* raw)
+{
     parameter[kRecCommand] = CMD_RAW_FRAME;
     parameter[kRecSubCode] = 0;
     if (SendRequest(raw, CMD_RAW_FRAME, 0, pp) == kFrameBytes)
         ShowStatusText("Line Ok!");
+}
+
+int WaitRawFrame(Exchange* raw)
+{
     if (WaitReply(raw, kAfterTimeout))
         return 1;
     ShowStatusText("Timeout RS232-Line!");

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 
 namespace karvo::platform {
@@ -13,8 +14,7 @@ namespace {
 // At most one drawing per this many milliseconds: 33 a second, a little
 // above the line limit of 26.67 raw frames a second, so that every frame is
 // drawn and a faster source still costs no more.
-constexpr int kMinDrawGapMs = 30;
-constexpr double kMinDrawGap = kMinDrawGapMs / 1000.0;
+constexpr double kMinDrawGap = 0.030;
 
 const QString& mainLayer()
 {
@@ -35,7 +35,6 @@ QTimer* drawTimer()
     static QTimer* timer = [] {
         auto* t = new QTimer(QCoreApplication::instance());
         t->setSingleShot(true);
-        t->setInterval(kMinDrawGapMs);
         QObject::connect(t, &QTimer::timeout, [] { drawPendingGraphs(); });
         return t;
     }();
@@ -172,8 +171,12 @@ void scheduleDraw(GraphState* state, Redraw what)
 {
     state->pendingRedraw |= int(what);
     QTimer* timer = drawTimer();
-    if (!timer->isActive())
-        timer->start();
+    if (timer->isActive())
+        return;
+    // At the next event processing, unless a drawing was made less than the
+    // gap ago; then when the gap is over.
+    const double since = Timer() - g_lastDraw;
+    timer->start(since >= kMinDrawGap ? 0 : int(std::ceil((kMinDrawGap - since) * 1000.0)));
 }
 
 void drawGraphNow(GraphState* state)
@@ -193,14 +196,6 @@ void forgetGraphsOf(QWidget* panel)
     }
 }
 
-void drawSoonAfterWrite()
-{
-    QTimer* timer = drawTimer();
-    if (!timer->isActive() || Timer() - g_lastDraw < kMinDrawGap)
-        return; // nothing waits to be drawn, or it was drawn a moment ago
-    timer->start(0);
-}
-
 void bringUpToDate(GraphState& state)
 {
     if (state.plot && state.stripDirty)
@@ -210,7 +205,6 @@ void bringUpToDate(GraphState& state)
 void drawPendingGraphs()
 {
     g_lastDraw = Timer();
-    drawTimer()->setInterval(kMinDrawGapMs);
     for (const auto& state : states()) {
         GraphState& s = *state;
         if (s.pendingRedraw == 0 || !s.plot || !s.plot->isVisible())

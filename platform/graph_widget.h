@@ -86,15 +86,13 @@ struct GraphState {
 QWidget* createGraphWidget(QWidget* parent);
 // The state of a graph control, or nullptr when the control is no graph.
 GraphState* graphState(int panel, int control);
-// Marks a graph changed; it is drawn at the next drawing tick.
+// Marks a graph changed; it is drawn at the next event processing, or, when
+// graphs were drawn a moment ago, once the least gap between drawings is over.
 void scheduleDraw(GraphState* state, Redraw what);
 // Draws the graph now if it is shown (what waits for it included).
 void drawGraphNow(GraphState* state);
 // Puts points that wait for the drawing schedule into the plot, also for a
 // hidden graph (a picture of it is about to be taken).
 void bringUpToDate(GraphState& state);
-// Called when a request was written: draws what waits at the next event
-// processing, while the line carries the request and its reply.
-void drawSoonAfterWrite();
 
 } // namespace karvo::platform

@@ -3,7 +3,6 @@
 // from the port's readyRead during event processing, once at least the
 // notify count of bytes waits. A vanished device (a pulled USB adapter)
 // closes the port; every later operation then reports the port not open.
-#include "platform/graph_widget.h"
 #include "platform/logging.h"
 #include "platform/qt_registry.h"
 #include "platform/serial.h"
@@ -304,7 +303,6 @@ int ComWrt(int port, const char* buffer, int count)
     // Hand the bytes to the system now, not when the event loop next runs.
     serial->flush();
     logLinkBytes("TX", buffer, taken);
-    drawSoonAfterWrite();
     return int(taken);
 }
 
