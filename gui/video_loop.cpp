@@ -29,11 +29,11 @@ void dimVideoControls(int dimmed)
         DimThresholdButtonsByMode();
 }
 
-// One pass, its raw-frame request already on the line; 0 when that stayed
-// unanswered.
-int videoPass(Exchange* raw)
+// One pass, its raw-frame request already on the line (`written` tells
+// whether it was written whole); 0 when that stayed unanswered.
+int videoPass(Exchange* raw, bool* written)
 {
-    if (WaitRawFrame(raw) != 1)
+    if (WaitRawFrame(raw, *written) != 1)
         return 0;
     // Only a raw frame carries live values; another reply's words would
     // overwrite the setpoint and the edges.
@@ -45,9 +45,10 @@ int videoPass(Exchange* raw)
     // src_flag.
     ReadDataArray(kVideoSource);
     // The next pass's raw frame goes on the line before this pass is drawn,
-    // so that drawing costs the line no time.
+    // so that drawing costs the line no time. Its status text waits for the
+    // next pass, so a Stop during the drawing leaves this pass's text.
     if (stop_flag == 0)
-        SendRawRequest(raw);
+        *written = SendRawRequest(raw);
     PlotVIDEOBarGraph();
     PlotVideoScan();
     return 1;
@@ -64,9 +65,9 @@ void PushVIDEO()
         // The raw-frame request of the loop; a reply still on its way when
         // the loop ends is dropped.
         Exchange raw;
-        SendRawRequest(&raw);
+        bool written = SendRawRequest(&raw);
         do {
-            if (!videoPass(&raw))
+            if (!videoPass(&raw, &written))
                 stop_flag = 1;
             ProcessSystemEvents();
         } while (stop_flag == 0);

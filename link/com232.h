@@ -112,10 +112,11 @@ int PushGETRAW();
 // time-out, so that the caller can still take a late reply.
 int PushGETRAW(Exchange* raw);
 // Its two halves, for a loop that draws while its next request is on the
-// line: the request (with "Line Ok!"), and the wait for any reply (with
-// "Timeout RS232-Line!" and stop_flag set when none came).
-void SendRawRequest(Exchange* raw);
-int WaitRawFrame(Exchange* raw);
+// line: the request (true when all of it was written), and the wait for any
+// reply, which first shows "Line Ok!" for a written request and ends with
+// "Timeout RS232-Line!" and stop_flag set when no reply came.
+bool SendRawRequest(Exchange* raw);
+int WaitRawFrame(Exchange* raw, bool written);
 void CopyPPtoRAWVars();
 
 // ---- data blocks: 64 words of the video signal or the stored threshold -------

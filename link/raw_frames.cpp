@@ -46,20 +46,20 @@ int PushGETRAW()
 
 int PushGETRAW(Exchange* raw)
 {
-    SendRawRequest(raw);
-    return WaitRawFrame(raw);
+    return WaitRawFrame(raw, SendRawRequest(raw));
 }
 
-void SendRawRequest(Exchange* raw)
+bool SendRawRequest(Exchange* raw)
 {
     parameter[kRecCommand] = CMD_RAW_FRAME;
     parameter[kRecSubCode] = 0;
-    if (SendRequest(raw, CMD_RAW_FRAME, 0, pp) == kFrameBytes)
-        ShowStatusText("Line Ok!");
+    return SendRequest(raw, CMD_RAW_FRAME, 0, pp) == kFrameBytes;
 }
 
-int WaitRawFrame(Exchange* raw)
+int WaitRawFrame(Exchange* raw, bool written)
 {
+    if (written)
+        ShowStatusText("Line Ok!");
     if (WaitReply(raw, kAfterTimeout))
         return 1;
     ShowStatusText("Timeout RS232-Line!");

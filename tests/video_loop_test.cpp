@@ -180,8 +180,13 @@ TEST_F(VideoLoopTest, PassesReadTheVideoSignalUntilStopInEitherThresholdMode)
         EXPECT_EQ(Attribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE), 1);
         EXPECT_EQ(Attribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE), 0);
 
-        // Whole passes, one request on the line at a time, Stop after a pass.
-        const std::vector<std::string> requests = wire(*sensor);
+        // Whole passes, one request on the line at a time, Stop after a pass;
+        // the next pass's raw frame may be on the line when Stop comes.
+        std::vector<std::string> requests = wire(*sensor);
+        if (requests.size() % kPass.size() == 1) {
+            EXPECT_EQ(requests.back(), "8");
+            requests.pop_back();
+        }
         ASSERT_GE(requests.size(), 2 * kPass.size());
         EXPECT_EQ(requests, passes(int(requests.size() / kPass.size())));
         EXPECT_EQ(OverlappingRequests(*sensor), "");
@@ -253,7 +258,9 @@ TEST_F(VideoLoopTest, AfterAFailedBlockTheLoopGoesOnAndTheNextPassClearsTheText)
     const std::vector<std::string> firstPass = {"8", "9@0/0", "9@64/0", "9@128/0"};
     ASSERT_GT(requests.size(), firstPass.size() + 2 * kPass.size());
     EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 4), firstPass);
-    const std::vector<std::string> rest(requests.begin() + 4, requests.end());
+    std::vector<std::string> rest(requests.begin() + 4, requests.end());
+    if (rest.size() % kPass.size() == 1) // the next pass's raw frame
+        rest.pop_back();
     EXPECT_EQ(rest, passes(int(rest.size() / kPass.size())));
 
     // The time-out text stays until the next pass asks for its raw frame.
