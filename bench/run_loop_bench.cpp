@@ -140,7 +140,8 @@ void watch(void* data)
         break;
     }
     }
-    CallAfter(w->mode == Mode::Unpaced ? 0.005 : 0.05, watch, w);
+    // Rarely while paced: the watch is the benchmark's, not the program's work.
+    CallAfter(w->mode == Mode::Unpaced ? 0.005 : 0.25, watch, w);
 }
 
 double rate(const Mark& a, const Mark& b) { return double(b.frames - a.frames) / (b.wall - a.wall); }
