@@ -3,7 +3,9 @@
 // counted by the sensor's own scan counter.
 //
 //   run_loop_bench paced [display]    sensor paces its line at 19200 baud;
-//                                     ~10 s of frames: rate against the line
+//                                     22.5 s of frames (one back-and-forth of
+//                                     the simulated object, so that every
+//                                     position is drawn): rate against the line
 //                                     limit of 26.67/s and CPU seconds per
 //                                     wall second of the process
 //   run_loop_bench unpaced [display]  sensor answers at once: frames per
@@ -43,7 +45,11 @@ namespace {
 
 constexpr double kLineLimit = 19200.0 / (72 * 10); // frames per second
 constexpr double kWarmUp = 1.0;                    // seconds before counting
-constexpr double kPacedSpan = 10.0;
+// One back-and-forth of the simulated object at the line limit. The zoomed
+// strip chart follows the measured value where it leaves the tolerance
+// window and stands still where it is inside or at the end of the line, so
+// a shorter span would count some positions and not others.
+const double kPacedSpan = karvo::sim::SimConfig{}.motionPeriodScans / kLineLimit;
 constexpr double kSoakMinute = 60.0;
 constexpr int kSoakMinutes = 10;
 constexpr unsigned long long kEarlyFrames = 100;
