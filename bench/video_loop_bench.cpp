@@ -16,8 +16,8 @@
 //     the stored curve, firmware text) = 0.948 s;
 //   - passes per second against the line limit: a pass moves 728 bytes,
 //     0.379 s at 19200 baud, at most 2.64 passes a second;
-//   - CPU seconds per wall second of the whole process (the simulated
-//     sensor's thread included) while the loop runs;
+//   - CPU seconds per wall second of the program while the loop runs: the
+//     process less the simulated sensor's thread, and the whole process;
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
 #include "app/KARVOZuvodE302.h"
@@ -53,6 +53,7 @@ struct Mark {
     double wall = 0;     // Timer()
     double cpu = 0;
     double monotonic = 0; // the clock of the sensor's tap
+    double sensorCpu = 0; // CPU seconds of the simulated sensor's thread
     bool taken = false;
 };
 
@@ -64,9 +65,10 @@ struct Watch {
     Mark last;
 };
 
-Mark mark()
+Mark mark(const karvo::sim::SimSensor& sensor)
 {
-    return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), true};
+    return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), sensor.serviceCpuSeconds(),
+            true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
@@ -75,9 +77,9 @@ void watch(void* data)
     auto* w = static_cast<Watch*>(data);
     const double t = Timer() - w->start;
     if (!w->first.taken && t >= kWarmUp)
-        w->first = mark();
+        w->first = mark(*w->sensor);
     if (t >= kWarmUp + w->span) {
-        w->last = mark();
+        w->last = mark(*w->sensor);
         stop_flag = 1;
         return;
     }
@@ -179,6 +181,9 @@ int main(int argc, char** argv)
     int passes = 0;
     const double rate = passRate(sensor, w.first.monotonic, w.last.monotonic, &passes);
     const double cpuPerWall = (w.last.cpu - w.first.cpu) / wall;
+    // The program's own: the process less the simulated sensor's thread.
+    const double programCpuPerWall =
+        (w.last.cpu - w.first.cpu - (w.last.sensorCpu - w.first.sensorCpu)) / wall;
     WireTimes wire(kBaud);
     wire.add(sensor.requests(), sensor.replies(), w.first.monotonic, w.last.monotonic);
 
@@ -191,7 +196,11 @@ int main(int argc, char** argv)
                 kWarmUp);
     std::printf("  passes per second    %.3f (line limit %.3f)\n", rate, kPassLimit);
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate / kPassLimit);
-    std::printf("  CPU s per wall s     %.4f  (target <= 0.05)\n", cpuPerWall);
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the program, without the simulated "
+                "sensor's thread)\n",
+                programCpuPerWall);
+    std::printf("  with the sensor      %.4f  (CPU s per wall s of the whole process)\n",
+                cpuPerWall);
     PrintWireTimes(wire);
     std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
                 LoadAverage(), Processors());

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <random>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -469,6 +470,15 @@ void SimSensor::reappear() {
   impl_->disappearRequested = false;
   impl_->gone = false;
   impl_->wake();
+}
+
+double SimSensor::serviceCpuSeconds() const {
+  clockid_t clock;
+  timespec ts{};
+  if (pthread_getcpuclockid(impl_->thread.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &ts) != 0)
+    return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 bool SimSensor::disappeared() const {

@@ -148,6 +148,11 @@ class SimSensor {
   // keeps its banks and state, as it stays powered.
   void reappear();
 
+  // CPU seconds the sensor's service thread has used: a benchmark in the
+  // same process leaves them out of the program's figure, as a real sensor
+  // costs the computer nothing.
+  double serviceCpuSeconds() const;
+
   std::vector<WireRecord> requests() const;
   std::vector<WireRecord> replies() const;
   void clearWire();
