@@ -21,7 +21,7 @@ all=$(mktemp)
 trap 'rm -f "$all"' EXIT
 for ((i = 1; i <= runs; i++)); do
   out=$("$@" 2>/dev/null)
-  echo "run $i: $(echo "$out" | grep -E '^  (frames per second|passes per second|ratio to line limit|CPU s per wall s|with the sensor|turnaround ms|growth|load average) ' | sed -E 's/ +\(target[^)]*\)//; s/^ +//; s/  +/ /g' | paste -sd ';' -)"
+  echo "run $i: $(echo "$out" | grep -E '^  (frames per second|passes per second|ratio to line limit|CPU s per wall s|program alone|turnaround ms|growth|load average) ' | sed -E 's/ +\(target[^)]*\)//; s/^ +//; s/  +/ /g' | paste -sd ';' -)"
   echo "$out" >>"$all"
 done
 echo "over $runs runs: median (lowest to highest)"

@@ -20,10 +20,10 @@
 //
 // "display" shows the window on a private X server (Xvfb, xcb) so that every
 // frame is drawn and sent to it as on an operator's desktop; without it the
-// window is drawn offscreen. The CPU figure is the program's: the process
-// less the simulated sensor's thread, which a real sensor does not cost the
-// computer; the whole process is shown beside it (neither counts the X
-// server).
+// window is drawn offscreen. The CPU figure covers the whole process, the
+// simulated sensor's thread included; beside it, the program alone: the
+// process less that thread, which a real sensor does not cost the computer
+// (neither counts the X server).
 #include "app/KARVOZuvodE302.h"
 #include "bench/support/process_figures.h"
 #include "gui/recording.h"
@@ -170,11 +170,10 @@ void printPaced(const Watch& w)
                 b.frames - a.frames, b.wall - a.wall, kWarmUp);
     std::printf("  frames per second    %.2f\n", rate(a, b));
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate(a, b) / kLineLimit);
-    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the program, without the simulated "
-                "sensor's thread)\n",
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the whole process)\n", cpuPerWall(a, b));
+    std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
+                "thread)\n",
                 programCpuPerWall(a, b));
-    std::printf("  with the sensor      %.4f  (CPU s per wall s of the whole process)\n",
-                cpuPerWall(a, b));
     PrintWireTimes(w.wire);
 }
 
@@ -194,24 +193,23 @@ void printUnpaced(const Watch& w)
 
 void printSoak(const Watch& w)
 {
-    std::printf("  minute  frames/s  CPU s per wall s  with the sensor  resident MiB  load\n");
+    std::printf("  minute  frames/s  CPU s per wall s  program alone  resident MiB  load\n");
     for (std::size_t i = 1; i < w.minutes.size(); ++i) {
         const Mark& a = w.minutes[i - 1];
         const Mark& b = w.minutes[i];
-        std::printf("  %6zu  %8.2f  %16.4f  %15.4f  %12.2f  %4.2f\n", i, rate(a, b),
-                    programCpuPerWall(a, b), cpuPerWall(a, b), b.rssMiB, b.load);
+        std::printf("  %6zu  %8.2f  %16.4f  %13.4f  %12.2f  %4.2f\n", i, rate(a, b),
+                    cpuPerWall(a, b), programCpuPerWall(a, b), b.rssMiB, b.load);
     }
     const Mark& first = w.minutes[1];
     const Mark& last = w.minutes.back();
     const Mark& beforeLast = w.minutes[w.minutes.size() - 2];
     std::printf("  frames per second    %.2f over the whole soak\n", rate(w.first, w.last));
     std::printf("  ratio to line limit  %.3f\n", rate(w.first, w.last) / kLineLimit);
-    std::printf("  CPU s per wall s     %.4f over the whole soak (the program); first minute %.4f, "
-                "last %.4f\n",
-                programCpuPerWall(w.first, w.last), programCpuPerWall(w.minutes[0], first),
-                programCpuPerWall(beforeLast, last));
-    std::printf("  with the sensor      %.4f over the whole soak (the whole process)\n",
-                cpuPerWall(w.first, w.last));
+    std::printf("  CPU s per wall s     %.4f over the whole soak; first minute %.4f, last %.4f\n",
+                cpuPerWall(w.first, w.last), cpuPerWall(w.minutes[0], first),
+                cpuPerWall(beforeLast, last));
+    std::printf("  program alone        %.4f over the whole soak (without the simulated sensor)\n",
+                programCpuPerWall(w.first, w.last));
     std::printf("  resident memory      %.2f MiB after 1 minute, %.2f MiB after %d\n", first.rssMiB,
                 last.rssMiB, int(w.minutes.size()) - 1);
     std::printf("  growth               %+.3f MiB   (target: within 1 MB)\n",

@@ -16,8 +16,8 @@
 //     the stored curve, firmware text) = 0.948 s;
 //   - passes per second against the line limit: a pass moves 728 bytes,
 //     0.379 s at 19200 baud, at most 2.64 passes a second;
-//   - CPU seconds per wall second of the program while the loop runs: the
-//     process less the simulated sensor's thread, and the whole process;
+//   - CPU seconds per wall second while the loop runs: of the whole process,
+//     and of the program alone (less the simulated sensor's thread);
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
 #include "app/KARVOZuvodE302.h"
@@ -196,11 +196,10 @@ int main(int argc, char** argv)
                 kWarmUp);
     std::printf("  passes per second    %.3f (line limit %.3f)\n", rate, kPassLimit);
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate / kPassLimit);
-    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the program, without the simulated "
-                "sensor's thread)\n",
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the whole process)\n", cpuPerWall);
+    std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
+                "thread)\n",
                 programCpuPerWall);
-    std::printf("  with the sensor      %.4f  (CPU s per wall s of the whole process)\n",
-                cpuPerWall);
     PrintWireTimes(wire);
     std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
                 LoadAverage(), Processors());
