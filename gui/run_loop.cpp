@@ -1,6 +1,6 @@
 // The run loop: one raw-frame request outstanding at any time, the next one
-// sent as soon as the reply to the last was shown. No pacing timer; the line
-// and the display set the rate.
+// sent as soon as the reply to the last was taken, before that frame is
+// shown. No pacing timer; the line sets the rate.
 #include "gui/run_loop.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/bar_graph.h"

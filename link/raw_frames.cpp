@@ -36,8 +36,8 @@ static_assert(kTracking + 1 == kPayloadWords, "a raw frame fills all 16 reply wo
 
 // Sends one raw-frame request with whatever pp holds and waits for any reply.
 // 1 when a reply came within TIMEOUT; the caller looks at graph_flag to know
-// whether it was a raw frame. Used by the run loop's first request and the
-// video loop. A stop pressed during the wait does not shorten it.
+// whether it was a raw frame. Used by the run loop's first request; the video
+// loop uses its two halves. A stop pressed during the wait does not shorten it.
 int PushGETRAW()
 {
     Exchange raw;
