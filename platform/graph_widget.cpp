@@ -3,8 +3,10 @@
 
 #include <qcustomplot.h>
 
+#include <QEvent>
 #include <QHash>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <memory>
 
@@ -30,12 +32,40 @@ QHash<QObject*, std::shared_ptr<GraphState>>& states()
     return s;
 }
 
+// Draws the graphs that wait when a window is about to paint and their gap
+// is over, so that a frame's new indicator values and its graphs reach the
+// screen in one paint (and one transfer to the display) instead of two.
+class DrawBeforePaint : public QObject {
+public:
+    using QObject::QObject;
+    void setTimer(QTimer* timer) { timer_ = timer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && timer_->isActive() &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            Timer() - g_lastDraw >= kMinDrawGap) {
+            timer_->stop();
+            drawPendingGraphs();
+        }
+        return false;
+    }
+
+private:
+    QTimer* timer_ = nullptr;
+};
+
 QTimer* drawTimer()
 {
     static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
+        QCoreApplication* app = QCoreApplication::instance();
+        auto* t = new QTimer(app);
         t->setSingleShot(true);
         QObject::connect(t, &QTimer::timeout, [] { drawPendingGraphs(); });
+        auto* beforePaint = new DrawBeforePaint(t);
+        beforePaint->setTimer(t);
+        app->installEventFilter(beforePaint);
         return t;
     }();
     return timer;

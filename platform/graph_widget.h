@@ -3,7 +3,9 @@
 // schedule that draws at most once every 30 ms (about 33 times a second, so
 // that every frame at the line limit of 26.67 a second is drawn) however
 // often the program changes a graph (a measurement loop may change it 1000
-// times a second).
+// times a second). Graphs that wait are also drawn when their window is
+// about to paint and the gap is over, so that a frame's new values and its
+// graphs reach the screen in one paint.
 //
 // Drawing is split by layer: what changes from frame to frame (curves,
 // rectangles, strip-chart traces and, above them, the cursors, all on the

@@ -1,5 +1,6 @@
 // Indicators (read-only numerics) that the live display sets on every frame:
-// set to the value they show they are not repainted; a new value shows.
+// set to the value they show they are not repainted; a new value shows. A
+// frame's new values and its graph go to the screen in one paint.
 #include "tests/support/program_fixture.h"
 
 #include "platform/ui.h"
@@ -7,6 +8,9 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
+#include <qcustomplot.h>
+
+#include <vector>
 
 using namespace karvo::test;
 
@@ -26,7 +30,73 @@ protected:
     }
 };
 
+// Numbers the window's paint passes and notes, for each watched widget, the
+// passes it was painted in.
+class PaintPasses : public QObject {
+public:
+    PaintPasses(QWidget* window, QWidget* first, QWidget* second)
+        : window_(window), first_(first), second_(second)
+    {
+        for (QWidget* w : {window_, first_, second_})
+            w->installEventFilter(this);
+    }
+    ~PaintPasses() override
+    {
+        for (QWidget* w : {window_, first_, second_})
+            w->removeEventFilter(this);
+    }
+    std::vector<int> firstPainted, secondPainted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest)
+            ++pass_;
+        else if (watched == first_ && event->type() == QEvent::Paint)
+            firstPainted.push_back(pass_);
+        else if (watched == second_ && event->type() == QEvent::Paint)
+            secondPainted.push_back(pass_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QWidget* first_;
+    QWidget* second_;
+    int pass_ = 0;
+};
+
 } // namespace
+
+TEST(IndicatorRepaint, AFramesValueAndItsGraphArePaintedTogether)
+{
+    LoadProgramPanels();
+    DisplayPanel(pHandle);
+    SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 1);
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    auto* field = panel->findChild<QWidget*>(QStringLiteral("PANEL_MEASUREPIX"))->findChild<QLineEdit*>();
+    auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(chart, nullptr);
+    double values[] = {100, 200};
+    SetCtrlVal(pHandle, PANEL_MEASUREPIX, 1.0);
+    PlotStripChart(pHandle, PANEL_STRIPCHART, values, 1, 0, 0, 0);
+    Pump(0.1); // past the least gap between drawings
+
+    PaintPasses passes(panel->window(), field, chart);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        passes.firstPainted.clear();
+        passes.secondPainted.clear();
+        SetCtrlVal(pHandle, PANEL_MEASUREPIX, double(frame + 2));
+        PlotStripChart(pHandle, PANEL_STRIPCHART, values + frame % 2, 1, 0, 0, 0);
+        Pump(0.1);
+        ASSERT_EQ(passes.firstPainted.size(), 1u);
+        ASSERT_EQ(passes.secondPainted.size(), 1u);
+        EXPECT_EQ(passes.firstPainted[0], passes.secondPainted[0]);
+    }
+}
 
 TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
 {
