@@ -15,6 +15,8 @@
 namespace {
 
 constexpr double kStopGrace = 0.1;
+constexpr double kLetTheRequestLeave = 0.001;
+constexpr double kSlowLine = 0.005; // seconds from a request to its reply
 
 // The controls a loop must keep the operator away from while it runs. When
 // it ends, the store and fetch buttons follow the threshold mode again.
@@ -76,8 +78,18 @@ void PushRUN()
             if (rawFrame)
                 CopyPPtoRAWVars();
             CopyVarsToPP(0);
+            const double lastExchange = Timer() - start;
             SendRequest(&raw, CMD_RAW_FRAME, 0, pp);
             start = Timer();
+            // On a slow line the request gets a moment to go on its way
+            // before the frame is drawn and sent to the display server: on a
+            // machine of few processors (the simulated sensor on a
+            // pseudo-terminal, the display server beside it) drawing at once
+            // makes the request wait for a processor, and that wait is lost
+            // on the line. Where an exchange takes only a few times the
+            // pause, the reply could come within it, so there is none.
+            if (lastExchange > kSlowLine)
+                Delay(kLetTheRequestLeave);
             if (rawFrame) {
                 showRawFrame();
                 RecordRawFrame();
