@@ -18,12 +18,6 @@ namespace {
 // drawn and a faster source still costs no more.
 constexpr double kMinDrawGap = 0.030;
 
-const QString& mainLayer()
-{
-    static const QString name = QStringLiteral("main");
-    return name;
-}
-
 double g_lastDraw = 0;
 
 QHash<QObject*, std::shared_ptr<GraphState>>& states()
@@ -108,34 +102,16 @@ void pushStripData(GraphState& s)
     s.stripDirty = false;
 }
 
-bool rangesChanged(const GraphState& s)
-{
-    const QCPRange x = s.plot->xAxis->range();
-    const QCPRange y = s.plot->yAxis->range();
-    return x.lower != s.drawnXRange[0] || x.upper != s.drawnXRange[1] ||
-           y.lower != s.drawnYRange[0] || y.upper != s.drawnYRange[1];
-}
-
-// Draws one graph: only the layers whose contents changed, or the whole
-// plot when its axes did.
+// Draws one graph: the curves, or everything when the axes, grid or labels
+// changed (an axis range change is seen by the plot itself).
 void draw(GraphState& s)
 {
-    QCustomPlot* plot = s.plot.data();
     if (s.stripDirty)
         pushStripData(s);
-    if ((s.pendingRedraw & int(Redraw::Everything)) || rangesChanged(s)) {
-        plot->replot(QCustomPlot::rpQueuedRefresh);
-        const QCPRange x = plot->xAxis->range();
-        const QCPRange y = plot->yAxis->range();
-        s.drawnXRange[0] = x.lower;
-        s.drawnXRange[1] = x.upper;
-        s.drawnYRange[0] = y.lower;
-        s.drawnYRange[1] = y.upper;
-    } else {
-        // The layer falls back to a whole replot while the plot's buffers
-        // are invalid (first drawing, new size).
-        plot->layer(mainLayer())->replot();
-    }
+    if (s.pendingRedraw & int(Redraw::Everything))
+        s.plot->refreshEverything();
+    else
+        s.plot->refreshContents();
     s.pendingRedraw = 0;
 }
 
@@ -168,18 +144,13 @@ void TraceHistory::push(double value)
 
 QWidget* createGraphWidget(QWidget* parent)
 {
-    auto* plot = new QCustomPlot(parent);
+    auto* plot = new FramePlot(parent);
     // Plain drawing: fast, and the measurement loop shares its thread with it.
     plot->setNotAntialiasedElements(QCP::aeAll);
     plot->setPlottingHints(QCP::phCacheLabels);
     // The legend is never shown, yet every replot would measure the text of
     // an entry for each curve in it.
     plot->setAutoAddPlottableToLegend(false);
-    // Three buffers: background and grid; the layer that changes with every
-    // frame; axes and the rest. Each is drawn onto the widget on every paint,
-    // so the overlay (for selecting with the mouse, unused) gets none.
-    plot->layer(mainLayer())->setMode(QCPLayer::lmBuffered);
-    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plot->yAxis->setRange(0.0, 1.0);
     auto state = std::make_shared<GraphState>();
     state->plot = plot;

@@ -7,19 +7,18 @@
 // about to paint and the gap is over, so that a frame's new values and its
 // graphs reach the screen in one paint.
 //
-// Drawing is split by layer: what changes from frame to frame (curves,
-// rectangles, strip-chart traces and, above them, the cursors, all on the
-// "main" layer) is drawn into a buffer of its own, while background, grid,
-// axes and tick labels stay in theirs and are drawn again only when an axis
-// range, the widget's size or the widget's visibility changes.
+// Each graph is a FramePlot: what changes from frame to frame (curves,
+// rectangles, strip-chart traces and, above them, the cursors) is drawn
+// anew, while background, grid, axes and tick labels are kept as pictures
+// and drawn again only when an axis range, the size or the look changes.
 #pragma once
 
+#include "platform/frame_plot.h"
 #include "platform/ui.h"
 
 #include <QPointer>
 #include <vector>
 
-class QCustomPlot;
 class QCPGraph;
 class QCPItemRect;
 class QCPItemStraightLine;
@@ -60,7 +59,7 @@ enum class Redraw {
 };
 
 struct GraphState {
-    QPointer<QCustomPlot> plot;
+    QPointer<FramePlot> plot;
     std::vector<GraphPlot> plots;
     // Curves and rectangles the program deleted, kept hidden in the order
     // they were drawn so that the next plots reuse them instead of making
@@ -81,8 +80,6 @@ struct GraphState {
     bool stripDirty = false;
     // Drawing.
     int pendingRedraw = 0; // Redraw bits
-    double drawnXRange[2] = {};
-    double drawnYRange[2] = {};
 };
 
 QWidget* createGraphWidget(QWidget* parent);

@@ -1,0 +1,188 @@
+// The graphs keep their still parts (background, grid, axes, labels) as
+// pictures and draw only the curves anew. These check that what the
+// operator sees is still exactly what QCustomPlot itself paints, through
+// changes of curves, ranges, size and look, and that a change of curves
+// repaints only the plotting area.
+#include "platform/frame_plot.h"
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using karvo::platform::FramePlot;
+
+namespace {
+
+void startApplication()
+{
+    static char name[] = "karvo_tests";
+    static char* argv[] = {name, nullptr};
+    ASSERT_EQ(InitRunTime(1, argv), 0);
+}
+
+// A strip-chart-like picture: traces that cross the ticks of the left axis
+// and leave the range at the top and bottom, and a rectangle.
+void setUp(QCustomPlot& plot)
+{
+    plot.resize(640, 300);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.setPlottingHints(QCP::phCacheLabels);
+    plot.setAutoAddPlottableToLegend(false);
+    const QColor colours[3] = {Qt::red, Qt::darkGreen, Qt::black};
+    for (int g = 0; g < 4; ++g) {
+        plot.addGraph()->setPen(QPen(colours[g % 3]));
+    }
+    auto* rect = new QCPItemRect(&plot);
+    rect->setPen(QPen(Qt::green));
+    rect->setBrush(QBrush(Qt::green));
+    rect->topLeft->setCoords(-60, 560);
+    rect->bottomRight->setCoords(-40, 540);
+    plot.xAxis->setRange(-99, 0);
+    plot.yAxis->setRange(450, 650);
+}
+
+// Curves for frame `n`: one flat on a tick value, the others wandering
+// beyond the range.
+void setCurves(QCustomPlot& plot, int n)
+{
+    QVector<double> keys;
+    for (int i = 0; i < 100; ++i)
+        keys << i - 99;
+    for (int g = 0; g < plot.graphCount(); ++g) {
+        QVector<double> values;
+        for (int i = 0; i < 100; ++i)
+            values << (g == 0 ? 500.0 : 550 + 130 * std::sin((i + n * 3) * 0.21 + g));
+        plot.graph(g)->setData(keys, values, true);
+    }
+}
+
+class FramePlotTest : public ::testing::Test {
+protected:
+    // The plots are members: the application must come first.
+    static void SetUpTestSuite() { startApplication(); }
+
+    void SetUp() override
+    {
+        setUp(framed);
+        setUp(plain);
+        setCurves(framed, 0);
+        setCurves(plain, 0);
+        framed.show();
+        plain.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Differing pixels between the framed plot and QCustomPlot's own paint.
+    int differingPixels()
+    {
+        plain.replot();
+        const QImage a = framed.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        return differing;
+    }
+
+    FramePlot framed;
+    QCustomPlot plain;
+};
+
+// Notes the region of every paint of a widget.
+class PaintRegions : public QObject {
+public:
+    std::vector<QRect> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent*>(event)->region().boundingRect());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
+{
+    struct Step {
+        std::string name;
+        std::function<void(QCustomPlot&)> change;
+        bool lookChanged; // told with refreshEverything, else refreshContents
+    };
+    const std::vector<Step> steps = {
+        {"first paint", [](QCustomPlot&) {}, false},
+        {"curves of the next frame", [](QCustomPlot& p) { setCurves(p, 1); }, false},
+        {"value axis follows the value",
+         [](QCustomPlot& p) {
+             setCurves(p, 2);
+             p.yAxis->setRange(470, 690);
+         },
+         false},
+        {"wider labels move the plotting area",
+         [](QCustomPlot& p) { p.yAxis->setRange(99950, 100200); }, false},
+        {"key axis", [](QCustomPlot& p) { p.xAxis->setRange(-49, 0); }, false},
+        {"new size", [](QCustomPlot& p) { p.resize(500, 260); }, false},
+        {"longer inward ticks",
+         [](QCustomPlot& p) {
+             p.yAxis->setTickLength(12, 0);
+             p.xAxis->setSubTickLength(9, 0);
+         },
+         true},
+        {"axis label and grid colour",
+         [](QCustomPlot& p) {
+             p.xAxis->setLabel(QStringLiteral("frames ago"));
+             p.yAxis->grid()->setPen(QPen(Qt::blue, 0, Qt::DotLine));
+         },
+         true},
+        {"tick labels inside the plotting area",
+         [](QCustomPlot& p) { p.yAxis->setTickLabelSide(QCPAxis::lsInside); }, true},
+        {"curves after all that", [](QCustomPlot& p) { setCurves(p, 3); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change(framed);
+        step.change(plain);
+        if (step.lookChanged)
+            framed.refreshEverything();
+        else
+            framed.refreshContents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(differingPixels(), 0) << step.name;
+    }
+}
+
+TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
+{
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    PaintRegions regions;
+    framed.installEventFilter(&regions);
+
+    setCurves(framed, 1);
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(regions.painted.size(), 1u);
+    const QRect area = framed.axisRect()->rect();
+    EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(regions.painted[0]));
+    EXPECT_TRUE(regions.painted[0].contains(area));
+
+    regions.painted.clear();
+    framed.yAxis->setRange(400, 700);
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(regions.painted.size(), 1u);
+    EXPECT_EQ(regions.painted[0], framed.rect());
+    framed.removeEventFilter(&regions);
+}
