@@ -65,6 +65,36 @@ QTimer* drawTimer()
     return timer;
 }
 
+int traceColor(const GraphState& s, int t)
+{
+    return t < int(s.traceColors.size()) ? s.traceColors[std::size_t(t)] : 0;
+}
+
+const TraceHistory* traceHistory(const GraphState& s, int t)
+{
+    return t < int(s.traces.size()) ? &s.traces[std::size_t(t)] : nullptr;
+}
+
+// Whether a later trace paints over every pixel of trace t: it has the same
+// values, and every trace the same thin pen. Such a trace need not be drawn
+// (with the analog output following the measured value, three coincide).
+bool coveredByLaterTrace(const GraphState& s, int t)
+{
+    const TraceHistory* trace = traceHistory(s, t);
+    const int n = trace ? trace->size() : 0;
+    for (int u = t + 1; u < s.numTraces; ++u) {
+        const TraceHistory* later = traceHistory(s, u);
+        if ((later ? later->size() : 0) != n)
+            continue;
+        int i = 0;
+        while (i < n && later->at(i) == trace->at(i))
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
 // Brings the plot's curves in line with the strip-chart history. The x axis
 // counts points back from the newest (0), so the chart reads "frames ago"
 // whatever has gone before. Once the traces are full this writes the values
@@ -78,11 +108,11 @@ void pushStripData(GraphState& s)
         plot->removeGraph(plot->graphCount() - 1);
     for (int t = 0; t < s.numTraces; ++t) {
         QCPGraph* graph = plot->graph(t);
-        const int color = t < int(s.traceColors.size()) ? s.traceColors[std::size_t(t)] : 0;
-        const QColor penColor = QColor::fromRgb(QRgb(color));
+        const QColor penColor = QColor::fromRgb(QRgb(traceColor(s, t)));
         if (graph->pen().color() != penColor)
             graph->setPen(QPen(penColor));
-        const TraceHistory* trace = t < int(s.traces.size()) ? &s.traces[std::size_t(t)] : nullptr;
+        graph->setVisible(!coveredByLaterTrace(s, t));
+        const TraceHistory* trace = traceHistory(s, t);
         const int n = trace ? trace->size() : 0;
         QCPGraphDataContainer& data = *graph->data();
         if (data.size() != n) {

@@ -5,6 +5,10 @@
 #include "gui/strip_chart.h"
 #include "platform/ui.h"
 
+#include <QImage>
+#include <QWidget>
+#include <qcustomplot.h>
+
 #include <algorithm>
 
 using namespace karvo::test;
@@ -224,4 +228,35 @@ TEST_F(StripChartTest, SwitchingTheRangeLeavesTheHistory)
     EXPECT_EQ(lo, 472);
     for (int i = 0; i + 6 < kHistoryValues; ++i)
         ASSERT_EQ(arrayNORM[i], before[i + 6]) << i;
+}
+
+TEST_F(StripChartTest, CoincidingTracesShowAndEachShowsAgainWhenTheyPart)
+{
+    // The chart as drawn now: whether a red pixel lies within a pixel of a
+    // value at a point of the history (0 the newest).
+    auto redAt = [](double framesAgo, double value) {
+        auto* panel = static_cast<QWidget*>(PanelWidget(pHandle)); // draws what waits
+        auto* plot = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+        const QImage image = plot->grab().toImage();
+        const int x = int(plot->xAxis->coordToPixel(-framesAgo));
+        const int y = int(plot->yAxis->coordToPixel(value));
+        for (int dy = -1; dy <= 1; ++dy)
+            if ((image.pixel(x, y + dy) & 0xFFFFFFu) == QRgb(VAL_RED))
+                return true;
+        return false;
+    };
+    DisplayPanel(pHandle);
+    SetCtrlVal(pHandle, PANEL_CHARTSELECT, 0); // the whole line, still
+    parameter[16] = 0; // both analog traces follow the measured value
+    for (int i = 0; i < 3; ++i)
+        frame(300);
+    EXPECT_TRUE(redAt(1, 300));
+
+    parameter[16] = 4; // now they show anaMin and anaMax
+    for (int i = 0; i < 3; ++i)
+        frame(300);
+    EXPECT_TRUE(redAt(1, 300)) << "measured value";
+    EXPECT_TRUE(redAt(1, 450)) << "anaMin";
+    EXPECT_TRUE(redAt(1, 600)) << "anaMax";
+    EXPECT_FALSE(redAt(1, 375)); // between them, nothing
 }
