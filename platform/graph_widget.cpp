@@ -181,6 +181,12 @@ QWidget* createGraphWidget(QWidget* parent)
     // The legend is never shown, yet every replot would measure the text of
     // an entry for each curve in it.
     plot->setAutoAddPlottableToLegend(false);
+    // The top and right axes are never shown, yet every layout would make
+    // their ticks and tick labels.
+    for (QCPAxis* hidden : {plot->xAxis2, plot->yAxis2}) {
+        hidden->setTicks(false);
+        hidden->setTickLabels(false);
+    }
     plot->yAxis->setRange(0.0, 1.0);
     auto state = std::make_shared<GraphState>();
     state->plot = plot;
