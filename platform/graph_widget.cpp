@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +21,12 @@ constexpr double kMinDrawGap = 0.030;
 
 double g_lastDraw = 0;
 
+// Seconds until the next drawing may be made; 0 when it may be made now.
+double timeUntilDrawGapIsOver()
+{
+    return std::max(0.0, kMinDrawGap - (Timer() - g_lastDraw));
+}
+
 QHash<QObject*, std::shared_ptr<GraphState>>& states()
 {
     static QHash<QObject*, std::shared_ptr<GraphState>> s;
@@ -31,15 +38,15 @@ QHash<QObject*, std::shared_ptr<GraphState>>& states()
 // screen in one paint (and one transfer to the display) instead of two.
 class DrawBeforePaint : public QObject {
 public:
-    using QObject::QObject;
-    void setTimer(QTimer* timer) { timer_ = timer; }
+    // The drawing schedule's timer, which owns this filter.
+    explicit DrawBeforePaint(QTimer* timer) : QObject(timer), timer_(timer) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::UpdateRequest && timer_->isActive() &&
             watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
-            Timer() - g_lastDraw >= kMinDrawGap) {
+            timeUntilDrawGapIsOver() == 0.0) {
             timer_->stop();
             drawPendingGraphs();
         }
@@ -47,7 +54,7 @@ protected:
     }
 
 private:
-    QTimer* timer_ = nullptr;
+    QTimer* timer_;
 };
 
 QTimer* drawTimer()
@@ -57,9 +64,7 @@ QTimer* drawTimer()
         auto* t = new QTimer(app);
         t->setSingleShot(true);
         QObject::connect(t, &QTimer::timeout, [] { drawPendingGraphs(); });
-        auto* beforePaint = new DrawBeforePaint(t);
-        beforePaint->setTimer(t);
-        app->installEventFilter(beforePaint);
+        app->installEventFilter(new DrawBeforePaint(t));
         return t;
     }();
     return timer;
@@ -212,8 +217,7 @@ void scheduleDraw(GraphState* state, Redraw what)
         return;
     // At the next event processing, unless a drawing was made less than the
     // gap ago; then when the gap is over.
-    const double since = Timer() - g_lastDraw;
-    timer->start(since >= kMinDrawGap ? 0 : int(std::ceil((kMinDrawGap - since) * 1000.0)));
+    timer->start(int(std::ceil(timeUntilDrawGapIsOver() * 1000.0)));
 }
 
 void drawGraphNow(GraphState* state)
