@@ -362,7 +362,6 @@ int main(int argc, char** argv)
         printSoak(w);
         break;
     }
-    std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
-                LoadAverage(), Processors());
+    PrintLoadAverage(loadBefore);
     return 0;
 }

@@ -201,7 +201,6 @@ int main(int argc, char** argv)
                 "thread)\n",
                 programCpuPerWall);
     PrintWireTimes(wire);
-    std::printf("  load average         %.2f before, %.2f after (%d processors)\n", loadBefore,
-                LoadAverage(), Processors());
+    PrintLoadAverage(loadBefore);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "bench/support/process_figures.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace karvo::bench {
@@ -32,6 +34,28 @@ double LoadAverage()
 int Processors()
 {
     return int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+int ProcessorsAllowed()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return Processors();
+    return CPU_COUNT(&set);
+}
+
+void PrintLoadAverage(double before)
+{
+    const int online = Processors();
+    const int allowed = ProcessorsAllowed();
+    if (allowed < online)
+        std::printf("  load average         %.2f before, %.2f after (%d processors, the run "
+                    "confined to %d)\n",
+                    before, LoadAverage(), online, allowed);
+    else
+        std::printf("  load average         %.2f before, %.2f after (%d processors)\n", before,
+                    LoadAverage(), online);
 }
 
 } // namespace karvo::bench

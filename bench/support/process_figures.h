@@ -12,5 +12,11 @@ double ResidentMiB();
 double LoadAverage();
 // The number of processors online.
 int Processors();
+// The number of processors this process may run on (fewer than online when
+// it was started under taskset, say).
+int ProcessorsAllowed();
+// Prints the load average line that bench/repeat.sh picks up, with the
+// processors the machine has and those the run was allowed.
+void PrintLoadAverage(double before);
 
 } // namespace karvo::bench
