@@ -70,6 +70,11 @@ void FramePlot::resizeEvent(QResizeEvent*)
     stale_ = true;
 }
 
+std::array<const QCPAxis*, 4> FramePlot::framingAxes() const
+{
+    return {xAxis, yAxis, xAxis2, yAxis2};
+}
+
 bool FramePlot::stillPartsOutOfDate() const
 {
     if (stale_ || under_.isNull())
@@ -77,8 +82,8 @@ bool FramePlot::stillPartsOutOfDate() const
     const qreal ratio = devicePixelRatioF();
     if (under_.devicePixelRatio() != ratio || under_.size() != (QSizeF(size()) * ratio).toSize())
         return true;
-    const QCPAxis* axes[4] = {xAxis, yAxis, xAxis2, yAxis2};
-    for (int i = 0; i < 4; ++i) {
+    const std::array<const QCPAxis*, 4> axes = framingAxes();
+    for (std::size_t i = 0; i < axes.size(); ++i) {
         const QCPRange r = axes[i] ? axes[i]->range() : QCPRange();
         if (r.lower != drawnRanges_[i].lower || r.upper != drawnRanges_[i].upper)
             return true;
@@ -118,8 +123,8 @@ void FramePlot::drawStillParts()
         drawPass(painter, Pass::Over);
     }
 
-    const QCPAxis* axes[4] = {xAxis, yAxis, xAxis2, yAxis2};
-    for (int i = 0; i < 4; ++i)
+    const std::array<const QCPAxis*, 4> axes = framingAxes();
+    for (std::size_t i = 0; i < axes.size(); ++i)
         drawnRanges_[i] = axes[i] ? axes[i]->range() : QCPRange();
     stale_ = false;
 }
@@ -165,8 +170,7 @@ QRect FramePlot::clearOfOverPicture() const
     if (axisRectCount() != 1 || (legend && legend->visible()))
         return {};
     int edge = 0;
-    const QCPAxis* axes[4] = {xAxis, yAxis, xAxis2, yAxis2};
-    for (const QCPAxis* axis : axes) {
+    for (const QCPAxis* axis : framingAxes()) {
         if (!axis || !axis->visible())
             continue;
         if (axis->tickLabels() && axis->tickLabelSide() == QCPAxis::lsInside)

@@ -18,6 +18,8 @@
 
 #include <qcustomplot.h>
 
+#include <array>
+
 #include <QImage>
 
 namespace karvo::platform {
@@ -38,6 +40,8 @@ protected:
 private:
     enum class Pass { Under, Curves, Over };
 
+    // The four axes around the plotting area, in the order of drawnRanges_.
+    std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
     void drawStillParts();
     void drawPass(QCPPainter& painter, Pass pass);
@@ -48,8 +52,8 @@ private:
     QImage under_;
     QImage over_;
     bool stale_ = true;
-    // The ranges of xAxis, yAxis, xAxis2 and yAxis2 the pictures show.
-    QCPRange drawnRanges_[4];
+    // The ranges of the framing axes the pictures show.
+    std::array<QCPRange, 4> drawnRanges_;
 };
 
 } // namespace karvo::platform
