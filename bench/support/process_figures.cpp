@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace karvo::bench {
 
@@ -49,13 +50,11 @@ void PrintLoadAverage(double before)
 {
     const int online = Processors();
     const int allowed = ProcessorsAllowed();
+    std::string processors = std::to_string(online) + " processors";
     if (allowed < online)
-        std::printf("  load average         %.2f before, %.2f after (%d processors, the run "
-                    "confined to %d)\n",
-                    before, LoadAverage(), online, allowed);
-    else
-        std::printf("  load average         %.2f before, %.2f after (%d processors)\n", before,
-                    LoadAverage(), online);
+        processors += ", the run confined to " + std::to_string(allowed);
+    std::printf("  load average         %.2f before, %.2f after (%s)\n", before, LoadAverage(),
+                processors.c_str());
 }
 
 } // namespace karvo::bench
