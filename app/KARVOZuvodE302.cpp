@@ -9,6 +9,7 @@
 #include "gui/panel_values.h"
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "logo/logo.h"
@@ -137,6 +138,7 @@ int StartUp(int argc, char** argv)
     InitVars();
     FillPortRing();
     WatchForLostPort();
+    TrackUnsentEdits();
     InitRS232(com);
     InitGUI();
 

@@ -1,9 +1,11 @@
-// Connecting to the sensor at start-up and after a port change.
+// Connecting to the sensor at start-up, after a port change and when the
+// sensor's port came back by itself.
 #include "app/connection.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/parameter_exchange.h"
 #include "gui/port_list.h"
 #include "gui/sensor_type.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "popup/stored_threshold.h"
@@ -16,33 +18,60 @@ constexpr double kStepPause = 0.1;
 constexpr int kFirmwareBytes = 72;
 
 // The steps after a good line check; a failed step does not stop the next.
-void RunConnectionSequence()
+// Without readBanks the pages keep what they show (the operator's unsent
+// edits) and the record stays as it was.
+void RunConnectionSequence(bool readBanks)
 {
     Delay(kStepPause);
     if (GetHARDWAREInfo())
         ApplySensorType();
-    Delay(kStepPause);
-    PushGET((unsigned short)RAM, 0);
-    Delay(kStepPause);
-    PushGET((unsigned short)RAM, 1);
+    if (readBanks) {
+        Delay(kStepPause);
+        PushGET((unsigned short)RAM, 0);
+        Delay(kStepPause);
+        PushGET((unsigned short)RAM, 1);
+    }
     Delay(kStepPause);
     GetEEThreshold(); // its outcome is left to the status line
     if (GetVERSIONInfo() < kFirmwareBytes)
         SetStatusText("Error reading firmware-info!");
+    else if (!readBanks)
+        SetStatusText("Sensor is back - the pages keep your unsent changes");
     ShowStatus();
+}
+
+// Whether the banks are read over edits the operator has not sent: only
+// when the operator says so.
+bool readOverUnsentEdits()
+{
+    return !HasUnsentEdits() ||
+           ConfirmPopup("ATTENTION!", "Sensor is back - read its parameters over your unsent changes?");
+}
+
+// Opens and checks the port and, when the sensor answers, runs the
+// connection sequence; 1 when the line check answered.
+int connectTo(int port, bool sensorCameBack)
+{
+    if (!OpenComPort(port))
+        return 0;
+    if (CheckComLine(port) != 1) {
+        ShowStatus();
+        return 0;
+    }
+    RunConnectionSequence(!sensorCameBack || readOverUnsentEdits());
+    return 1;
 }
 
 } // namespace
 
-void InitRS232(int port)
+int InitRS232(int port)
 {
-    if (!OpenComPort(port))
-        return;
-    if (CheckComLine(port) != 1) {
-        ShowStatus();
-        return;
-    }
-    RunConnectionSequence();
+    return connectTo(port, false);
+}
+
+int ReconnectRS232(int port)
+{
+    return connectTo(port, true);
 }
 
 int CC_DropDCom(int panel, int control, int event, void*, int, int)

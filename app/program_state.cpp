@@ -5,6 +5,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/parameter_file.h"
 #include "gui/strip_chart.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "popup/calibration_state.h"
 
@@ -114,6 +115,7 @@ void startValues()
     SetStoredOffset((unsigned)YOFFSET);
     copyText(szSoftVersion, sizeof szSoftVersion, "Version 3.02");
     copyText(szSoftName, sizeof szSoftName, "KARVO-Divar");
+    ForgetUnsentEdits();
 }
 
 } // namespace

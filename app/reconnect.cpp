@@ -1,11 +1,12 @@
 // Reconnecting after the sensor's port vanished: the status line says so,
 // the platform looks for the device about once a second, and when it is back
-// the program connects as at start-up. A loop that ended through the loss is
-// not started again.
+// the program connects as at start-up (asking first when the pages hold
+// unsent edits). A loop that ended through the loss is not started again.
 #include "app/reconnect.h"
 #include "app/connection.h"
 #include "gui/port_list.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -13,11 +14,15 @@ const char* const kPortLostText = "COM-Port lost! - waiting for the device to co
 
 namespace {
 
-// One look of the watch: 1 ends it.
+// One look of the watch: 1 ends it, once the port is open and the sensor
+// answered the line check. Until then the watch goes on looking.
 int lookForLostPort(int portNumber)
 {
-    if (stop_flag == 0)
-        return 0; // a loop still runs out its time-out; look again later
+    // A loop still runs out its time-out, or an exchange or a block read
+    // waits on the closed port: connecting inside it would answer its
+    // request or take its bytes. Look again later.
+    if (stop_flag == 0 || ExchangeInProgress())
+        return 0;
     if (portNumber == 0) {
         ShowStatusText(kPortLostText);
         return 0;
@@ -27,8 +32,7 @@ int lookForLostPort(int portNumber)
     com = portNumber;
     FillPortRing();
     ShowStatusText("Init COM-Port ...");
-    InitRS232(com);
-    return 1;
+    return ReconnectRS232(com) == 1 && ComIsOpen(com) ? 1 : 0;
 }
 
 void portLost(int port)

@@ -4,6 +4,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/ui.h"
@@ -91,11 +92,15 @@ int CC_BTNSend(int, int, int event, void*, int, int)
     parameter[kRecSync] = kRequestSync;
     parameter[kRecCommand] = target == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
     GetPanelValues();
-    if (sendBank(0))
+    const int firstSent = sendBank(0);
+    if (firstSent)
         ShowStatusText("Transmit ...");
     Delay(kBankPause);
-    if (sendBank(1))
+    if (sendBank(1)) {
         ShowStatusText("Line Ok!");
+        if (firstSent)
+            ForgetUnsentEdits();
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/parameter_file.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/panel_values.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -32,6 +33,7 @@ int SendParaToFile()
         // Its own outcome, never an earlier failure's text.
         SetStatusText("Parameter file written!");
         ShowStatus();
+        ForgetUnsentEdits();
         return 1;
     }
     SetStatusText("Parameter file not written!");

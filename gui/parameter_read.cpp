@@ -3,6 +3,7 @@
 #include "app/KARVOZuvodE302.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
+#include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/ui.h"
@@ -21,6 +22,8 @@ void PushGET(unsigned short store, unsigned short bank)
         }
     }
     ShowStatus();
-    if (bank == 1)
+    if (bank == 1) {
         SetPanelValues();
+        ForgetUnsentEdits(); // the pages show the record again
+    }
 }

@@ -193,3 +193,8 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     *got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
     return waiting;
 }
+
+int ExchangeInProgress()
+{
+    return g_onLine != nullptr || g_blockReads > 0 ? 1 : 0;
+}

@@ -82,3 +82,7 @@ int SendBlockRequest();
 // last check, at most what szReadBuf holds. Returns the count that was
 // waiting; *got is the count read.
 int WaitBlock(int bytes, const char* timeoutText, int* got);
+
+// 1 while a request awaits its reply or a block read runs; the watch for a
+// lost port waits until neither does before it reconnects.
+int ExchangeInProgress();

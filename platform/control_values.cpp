@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace karvo::platform;
 
@@ -41,15 +42,23 @@ void updateSwitchText(QAbstractButton* button)
         button->setText(text.toString());
 }
 
+void onOperatorChange(QWidget* control, const std::function<void()>& changed)
+{
+    if (auto* spin = qobject_cast<QSpinBox*>(control))
+        QObject::connect(spin, &QSpinBox::valueChanged, control, changed);
+    else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control))
+        QObject::connect(dspin, &QDoubleSpinBox::valueChanged, control, changed);
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+        QObject::connect(slider, &QAbstractSlider::valueChanged, control, changed);
+    else if (auto* ring = qobject_cast<QComboBox*>(control))
+        QObject::connect(ring, &QComboBox::currentIndexChanged, control, changed);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::toggled, control, changed);
+}
+
 void releaseHeldValueOnChange(QWidget* control)
 {
-    auto release = [control] { control->setProperty(kHeldValue, QVariant()); };
-    if (auto* spin = qobject_cast<QSpinBox*>(control))
-        QObject::connect(spin, &QSpinBox::valueChanged, control, release);
-    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
-        QObject::connect(slider, &QAbstractSlider::valueChanged, control, release);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        QObject::connect(button, &QAbstractButton::toggled, control, release);
+    onOperatorChange(control, [control] { control->setProperty(kHeldValue, QVariant()); });
 }
 
 } // namespace karvo::platform

@@ -4,6 +4,7 @@
 // nothing: the setters block the widgets' signals.
 #include "platform/qt_registry.h"
 #include "platform/ui_loader.h"
+#include "platform/value_changes.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -33,6 +34,7 @@ namespace {
 constexpr const char* kButtonDown = "karvoButtonDown";
 
 std::vector<CallbackBinding> g_callbacks;
+void (*g_valueChangeHandler)(int panel, int control) = nullptr;
 
 // Control events kept while held (HoldCtrlEvents).
 struct HeldEvent {
@@ -224,6 +226,11 @@ void RegisterCallbacks(const CallbackBinding* table, std::size_t count)
     g_callbacks.assign(table, table + count);
 }
 
+void SetValueChangeHandler(void (*changed)(int panel, int control))
+{
+    g_valueChangeHandler = changed;
+}
+
 namespace karvo::platform {
 
 void bindPanelEvents(int panel)
@@ -239,6 +246,10 @@ void bindPanelEvents(int panel)
         // Before any callback hears of an operator's change: a held value
         // gives way to it, and a switch shows the text of its new state.
         releaseHeldValueOnChange(w);
+        onOperatorChange(w, [panel, control = it.key()] {
+            if (g_valueChangeHandler)
+                g_valueChangeHandler(panel, control);
+        });
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
             QObject::connect(button, &QAbstractButton::toggled, button, [button] { updateSwitchText(button); });
         if (!w->property("callback").isValid())

@@ -15,6 +15,7 @@ constexpr int kLookEveryMs = 1000;
 QPointer<QTimer> g_timer;
 ComDevice g_device;
 int (*g_tick)(int portNumber) = nullptr;
+unsigned g_watch = 0; // counts the watches started
 
 // Where the device is now, as a path; empty while it is missing.
 std::string currentPath(const ComDevice& device)
@@ -44,10 +45,13 @@ void look()
     if (!g_tick || looking)
         return;
     looking = true;
-    int (*tick)(int) = g_tick;
+    // The device may vanish again while tick connects to it, which starts a
+    // fresh watch (with the same tick): this look's outcome ends only the
+    // watch it belongs to.
+    const unsigned watch = g_watch;
     const std::string path = currentPath(g_device);
     const int number = path.empty() ? 0 : tableNumberOf(path);
-    if (tick(number) == 1 && g_tick == tick)
+    if (g_tick(number) == 1 && g_watch == watch)
         StopComWatch();
     looking = false;
 }
@@ -62,6 +66,7 @@ void WatchComReturn(const ComDevice& device, int (*tick)(int portNumber))
         return;
     g_device = device;
     g_tick = tick;
+    ++g_watch;
     g_timer = new QTimer(app);
     g_timer->setInterval(kLookEveryMs);
     QObject::connect(g_timer.data(), &QTimer::timeout, g_timer.data(), look);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QCustomPlot;
 
 namespace karvo::platform {
@@ -48,6 +50,11 @@ void copyOut(const QString& text, char* out, std::size_t size);
 // Copies a path into a caller's buffer of `size` bytes. A path is never cut:
 // when it does not fit, `out` is left empty and the result is false.
 bool copyPathOut(const QString& path, char* out, std::size_t size);
+
+// Connects `changed` to the signal by which the operator changes the
+// control's value (spin boxes, sliders, rings, switches). The program's own
+// setters block signals, so only the operator's changes reach it.
+void onOperatorChange(QWidget* control, const std::function<void()>& changed);
 
 // A value a control cannot show (a slider beyond its ends, a switch given
 // 2) is held by the control and read back as it was set, until the operator

@@ -92,6 +92,7 @@ void SetComLostHandler(void (*lost)(int port));
 // there again: at its path, or, when it has a serial number, wherever an
 // adapter with that number appears. Each look calls tick with the port-table
 // number the device has now, or 0 while it is missing; the watch ends when
-// tick returns 1 or StopComWatch is called. A new watch replaces the old.
+// tick returns 1 or StopComWatch is called. A new watch replaces the old, also
+// one started while the old one's tick runs: that tick's 1 then ends nothing.
 void WatchComReturn(const ComDevice& device, int (*tick)(int portNumber));
 void StopComWatch();

@@ -1,7 +1,7 @@
 // A pulled adapter and the same adapter plugged in again: the status line
 // says the port is lost, and when the device is back the program connects as
 // at start-up, without starting a loop again. The simulated sensor's line is
-// named by a link that goes and comes like a device node.
+// named by a link that goes and comes like a device node, paced at 19200 baud.
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -9,8 +9,11 @@
 #include "gui/port_list.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "popup/stored_threshold.h"
 
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <unistd.h>
 
 using namespace karvo::test;
@@ -27,6 +30,7 @@ protected:
         config.linkPath = dir + "/ttyKARVO0";
         config.live.object = sim::LiveOverride::Object::Frozen;
         config.live.noise = false;
+        config.baud = 19200;
     }
     ~ReconnectTest() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
@@ -45,8 +49,28 @@ protected:
         ASSERT_TRUE(PumpUntil([] { return !ComIsOpen(com); }, 3.0));
     }
 
+    // Plugs the adapter in again and waits for the connection to end on the
+    // firmware text; false when it does not within `seconds`.
+    bool plugInAndConnect(double seconds)
+    {
+        sensor->clearWire();
+        sensor->reappear();
+        return connected(seconds);
+    }
+
+    bool connected(double seconds)
+    {
+        const std::string firmware = sensor->identity().firmwareText;
+        return PumpUntil([&] { return StatusText() == firmware; }, seconds);
+    }
+
     std::string dir;
 };
+
+// The requests of a connection that reads the banks, and of one that keeps
+// the pages.
+const std::vector<int> kFullConnection = {5, 10, 2, 2, 9, 9, 9, 9, 7};
+const std::vector<int> kConnectionKeepingPages = {5, 10, 9, 9, 9, 9, 7};
 
 } // namespace
 
@@ -57,11 +81,8 @@ TEST_F(ReconnectTest, TheSameDeviceBackConnectsAsAtStartUp)
     Pump(1.3); // the watch looks without connecting to nothing
     EXPECT_EQ(StatusText(), kPortLostText);
 
-    sensor->clearWire();
-    sensor->reappear();
-    const std::string firmware = sensor->identity().firmwareText;
-    ASSERT_TRUE(PumpUntil([&] { return StatusText() == firmware; }, 3.0)) << StatusText();
-    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
+    ASSERT_TRUE(plugInAndConnect(3.0)) << StatusText();
+    EXPECT_EQ(RequestCommands(*sensor), kFullConnection);
     EXPECT_TRUE(ComIsOpen(com));
     EXPECT_EQ(com, 1);
 }
@@ -96,3 +117,151 @@ TEST_F(ReconnectTest, PickingAnotherPortEndsTheWatch)
     EXPECT_TRUE(sensor->requests().empty()) << "the old port is not taken back";
     EXPECT_EQ(com, 2);
 }
+
+// The adapter comes back, drops out again while the program connects (at its
+// hardware request) and comes back for good while that connection still runs
+// out its time-outs: the second loss's watch reconnects.
+TEST_F(ReconnectTest, AnAdapterThatDropsOutAgainWhileConnectingIsConnectedWhenBack)
+{
+    pullAdapter();
+    sensor->reappear();
+    sim::Fault dropOut;
+    dropOut.kind = sim::Fault::Kind::Disappear;
+    dropOut.command = 10;
+    sensor->setFault(dropOut);
+    At(2.5, [this] {
+        EXPECT_TRUE(sensor->disappeared()) << "the line went away during the connection";
+        sensor->clearWire();
+        sensor->reappear();
+    });
+
+    ASSERT_TRUE(connected(15.0)) << StatusText();
+    EXPECT_EQ(RequestCommands(*sensor), kFullConnection);
+    EXPECT_TRUE(ComIsOpen(com));
+    sensor->clearWire();
+    Pump(1.5);
+    EXPECT_TRUE(sensor->requests().empty()) << "the watch ended with the connection";
+}
+
+// The device is back while an operator's exchange or block read waits on the
+// closed port: the watch connects only after it has ended, so the connection
+// neither answers the waiting request nor takes its bytes.
+TEST_F(ReconnectTest, AWatchLookDueDuringAnExchangeWaitsForItsEnd)
+{
+    const struct {
+        const char* name;
+        std::function<void()> press; // waits on the closed port for at least one look
+    } cases[] = {
+        {"Get", [] { SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT); }},
+        {"stored-curve read", [] { GetEEThreshold(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pullAdapter();
+        sensor->clearWire();
+        sensor->reappear();
+        c.press();
+        EXPECT_TRUE(sensor->requests().empty()) << "nothing sent while it waited";
+        ASSERT_TRUE(connected(3.0)) << StatusText();
+        EXPECT_EQ(RequestCommands(*sensor), kFullConnection);
+    }
+}
+
+namespace {
+
+// What the operator did with the pages before the sensor came back, and the
+// answer to the question.
+struct EditsCase {
+    const char* name;
+    bool edit;       // the set point changed on page 2
+    int sentOrRead;  // then: 0 nothing, PANEL_BTNSEND or PANEL_BTNGET
+    bool whileLost;  // that press came while the port was lost
+    int answer;      // to the question, when asked
+    bool asked;
+    bool keptEdit;   // the page shows the edited set point afterwards
+};
+
+void PrintTo(const EditsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The operator's answer to the confirmation, and what was asked.
+struct Questions {
+    int answer = 0;
+    int asked = 0;
+    std::string title;
+    std::string text;
+};
+Questions g_questions;
+
+int answerQuestion(const char* title, const char* text)
+{
+    ++g_questions.asked;
+    g_questions.title = title;
+    g_questions.text = text;
+    return g_questions.answer;
+}
+
+const PopupAnswers kAnswerQuestions = {answerQuestion, nullptr, nullptr};
+
+class UnsentEditsTest : public ReconnectTest, public ::testing::WithParamInterface<EditsCase> {
+protected:
+    // After start-up, which puts the real dialogs back.
+    void answerQuestions(int answer)
+    {
+        g_questions = Questions{};
+        g_questions.answer = answer;
+        SetPopupAnswers(&kAnswerQuestions);
+    }
+    ~UnsentEditsTest() override { SetPopupAnswers(nullptr); }
+};
+
+} // namespace
+
+TEST_P(UnsentEditsTest, TheOperatorDecidesWhetherTheSensorsParametersAreReadOverThem)
+{
+    const EditsCase& c = GetParam();
+    answerQuestions(c.answer);
+    const int original = IntValue(pPara2, PARA2_SETPOINT);
+    const int edited = original + 37;
+    if (c.edit) {
+        ASSERT_EQ(SimulateUserValue(pPara2, PARA2_SETPOINT, edited), 0);
+    }
+    auto press = [&] {
+        if (c.sentOrRead)
+            SimulateCtrlEvent(pHandle, c.sentOrRead, EVENT_COMMIT);
+    };
+    if (!c.whileLost)
+        press();
+    pullAdapter();
+    if (c.whileLost)
+        press();
+
+    sensor->clearWire();
+    sensor->reappear();
+    const std::string kept = "Sensor is back - the pages keep your unsent changes";
+    const std::string firmware = sensor->identity().firmwareText;
+    const std::string last = c.asked && !c.answer ? kept : firmware;
+    ASSERT_TRUE(PumpUntil([&] { return StatusText() == last; }, 4.0)) << StatusText();
+
+    EXPECT_EQ(g_questions.asked, c.asked ? 1 : 0);
+    if (c.asked) {
+        EXPECT_EQ(g_questions.title, "ATTENTION!");
+        EXPECT_EQ(g_questions.text, "Sensor is back - read its parameters over your unsent changes?");
+    }
+    const bool banksRead = !c.asked || c.answer;
+    EXPECT_EQ(RequestCommands(*sensor), banksRead ? kFullConnection : kConnectionKeepingPages);
+    EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), c.keptEdit ? edited : original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reconnect, UnsentEditsTest,
+    ::testing::Values(
+        EditsCase{"KeptOnNo", true, 0, false, 0, true, true},
+        EditsCase{"ReadOverOnYes", true, 0, false, 1, true, false},
+        EditsCase{"NoEditsNoQuestion", false, 0, false, 0, false, false},
+        EditsCase{"SentBeforeTheLossNoQuestion", true, PANEL_BTNSEND, false, 0, false, true},
+        EditsCase{"ReadOverByAGetNoQuestion", true, PANEL_BTNGET, false, 0, false, false},
+        EditsCase{"ASendThatCouldNotGoOutKeepsThem", true, PANEL_BTNSEND, true, 0, true, true}),
+    [](const ::testing::TestParamInfo<EditsCase>& each) { return std::string(each.param.name); });
