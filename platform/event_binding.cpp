@@ -244,7 +244,8 @@ void bindPanelEvents(int panel)
         if (auto* ring = qobject_cast<QComboBox*>(w))
             takeRingItemValues(ring);
         // Before any callback hears of an operator's change: a held value
-        // gives way to it, and a switch shows the text of its new state.
+        // gives way to it, the value-change handler hears of it, and a
+        // switch shows the text of its new state.
         releaseHeldValueOnChange(w);
         onOperatorChange(w, [panel, control = it.key()] {
             if (g_valueChangeHandler)
