@@ -112,10 +112,8 @@ int CC_PANEL(int, int event, void*, int, int)
     return 0;
 }
 
-int StartUp(int argc, char** argv)
+int LoadAllPanels()
 {
-    if (InitRunTime(argc, argv) < 0)
-        return -1;
     std::size_t count = 0;
     const ControlInfo* controls = ControlList(&count);
     RegisterControls(controls, count);
@@ -128,6 +126,13 @@ int StartUp(int argc, char** argv)
     if ((pPara2 = LoadPanel(pHandle, kPanelFile, PARA2)) < 0)
         return -1;
     if ((pCalib = LoadPanel(pHandle, kPanelFile, CALIB)) < 0)
+        return -1;
+    return 0;
+}
+
+int StartUp(int argc, char** argv)
+{
+    if (InitRunTime(argc, argv) < 0 || LoadAllPanels() < 0)
         return -1;
     // From here on Ctrl+C and SIGTERM close the program cleanly, also while
     // it still connects.

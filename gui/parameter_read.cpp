@@ -7,9 +7,11 @@
 #include "link/exchange.h"
 #include "platform/ui.h"
 
-void PushGET(unsigned short store, unsigned short bank)
+int PushGET(unsigned short store, unsigned short bank)
 {
+    int received = 1; // a file's banks are in the record already
     if (store != DATFILE) {
+        received = 0;
         parameter[kRecCommand] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         CopyVarsToPP(bank);
         Exchange read;
@@ -18,9 +20,11 @@ void PushGET(unsigned short store, unsigned short bank)
         if (WaitRxFull(&read)) {
             CopyPPtoVars(bank);
             SetStatusText("Parameter-frame received! - Line Ok!");
+            received = 1;
         }
     }
     ShowStatus();
     if (bank == 1)
         SetPanelValues();
+    return received;
 }

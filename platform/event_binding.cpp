@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSpinBox>
 
 #include <vector>
@@ -224,6 +225,26 @@ void RegisterCallbacks(const CallbackBinding* table, std::size_t count)
     g_callbacks.assign(table, table + count);
 }
 
+namespace {
+
+// A button's second key beside its mnemonic (the panel file's property
+// "extraShortcut", e.g. Esc for Stop): it presses the button as the mnemonic
+// does, while the button is usable.
+void addExtraShortcut(QAbstractButton* button)
+{
+    const QString keys = button->property("extraShortcut").toString();
+    if (keys.isEmpty())
+        return;
+    auto* shortcut = new QShortcut(QKeySequence(keys), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->animateClick();
+    });
+}
+
+} // namespace
+
 namespace karvo::platform {
 
 void bindPanelEvents(int panel)
@@ -241,6 +262,8 @@ void bindPanelEvents(int panel)
         releaseHeldValueOnChange(w);
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
             QObject::connect(button, &QAbstractButton::toggled, button, [button] { updateSwitchText(button); });
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            addExtraShortcut(button);
         if (!w->property("callback").isValid())
             continue;
         bindControl(panel, it.key(), w);

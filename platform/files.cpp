@@ -3,9 +3,12 @@
 #include "platform/files.h"
 #include "platform/qt_registry.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
 
 using karvo::platform::pathFromProgram;
@@ -113,4 +116,16 @@ int CloseGrowingFile(int handle)
     growingFiles().erase(it);
     file->close();
     return file->error() == QFileDevice::NoError ? 1 : 0;
+}
+
+std::string FileDialogFolder()
+{
+    // An installed program's folder (/usr/bin) is not the operator's: the
+    // dialog would open where nothing may be saved.
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!QFileInfo(folder).isWritable())
+        folder = QDir::currentPath();
+    if (!QFileInfo(folder).isWritable())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::toNativeSeparators(folder).toStdString();
 }
