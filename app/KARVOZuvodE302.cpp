@@ -1,5 +1,6 @@
 // Start-up, the controls that depend on the connected sensor, and shutdown.
 #include "app/KARVOZuvodE302.h"
+#include "app/program_panels.h"
 #include "app/connection.h"
 #include "app/reconnect.h"
 #include "gui/port_list.h"

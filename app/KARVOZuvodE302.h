@@ -23,9 +23,6 @@ int WinMain(int argc, char** argv);
 // WinMain in its three stages, for tests that drive the program in between.
 int StartUp(int argc, char** argv); // 0, or -1 with nothing shown
 void ShutDown();
-// The control list, the callbacks and the four panels from the panel file
-// (none shown yet). 0, or -1 when a panel cannot be loaded.
-int LoadAllPanels();
 
 void InitVars();
 void InitGUI();

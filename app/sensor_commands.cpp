@@ -5,6 +5,7 @@
 // CompareWithStore as Compare, SendParaToFile as Send to a file.
 #include "app/sensor_commands.h"
 #include "app/KARVOZuvodE302.h"
+#include "app/program_panels.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_compare.h"
 #include "gui/parameter_exchange.h"
@@ -55,12 +56,13 @@ const char* storeName(int store)
     return store == EEPROM ? "EEPROM" : "RAM";
 }
 
-int countLines(const std::string& text)
+// "1 word", "3 words": the differing words, one a line.
+std::string wordCount(const std::string& differences)
 {
     int lines = 0;
-    for (char c : text)
+    for (char c : differences)
         lines += c == '\n';
-    return lines;
+    return std::to_string(lines) + (lines == 1 ? " word" : " words");
 }
 
 // Loads the file into the record and shows it on the pages, which repair
@@ -104,8 +106,7 @@ int sendFromFile(const SensorCommand& command, int store)
     if (!differences.empty()) {
         std::fputs(differences.c_str(), stdout);
         return finish(kExitSensor, std::string("the sensor's ") + storeName(store) + " differs from " +
-                                       command.file + " in " + std::to_string(countLines(differences)) +
-                                       " words after sending");
+                                       command.file + " in " + wordCount(differences) + " after sending");
     }
     return finish(kExitOk, command.file + " sent to the sensor's " + storeName(store) +
                                " and read back unchanged");
@@ -123,8 +124,7 @@ int compareWithFile(const SensorCommand& command, int store)
                                    command.file + " agree");
     std::fputs(differences.c_str(), stdout);
     return finish(kExitDiffer, std::string("the sensor's ") + storeName(store) + " and " +
-                                   command.file + " differ in " +
-                                   std::to_string(countLines(differences)) + " words");
+                                   command.file + " differ in " + wordCount(differences));
 }
 
 int runOnSensor(const SensorCommand& command)

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryFile>
 
 using karvo::platform::pathFromProgram;
 
@@ -118,14 +119,27 @@ int CloseGrowingFile(int handle)
     return file->error() == QFileDevice::NoError ? 1 : 0;
 }
 
+namespace {
+
+// Whether a file can be made in `folder`, tried rather than read from the
+// permission bits: a read-only mount, an access list or a program running
+// under another user's rights say no where the bits say yes.
+bool canWriteIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.karvo-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
 std::string FileDialogFolder()
 {
     // An installed program's folder (/usr/bin) is not the operator's: the
     // dialog would open where nothing may be saved.
     QString folder = QCoreApplication::applicationDirPath();
-    if (!QFileInfo(folder).isWritable())
+    if (!canWriteIn(folder))
         folder = QDir::currentPath();
-    if (!QFileInfo(folder).isWritable())
+    if (!canWriteIn(folder))
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir::toNativeSeparators(folder).toStdString();
 }

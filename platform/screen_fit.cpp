@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -69,10 +70,15 @@ void fitWindowToRoom(QWidget* window, QSize room)
     if (window->property("karvoFitted").toBool())
         return;
     const QSize full = window->size();
-    const int width = std::min(full.width(), room.width() - kFrameWidth);
-    const int height = std::min(full.height(), room.height() - kFrameHeight);
+    int width = std::min(full.width(), room.width() - kFrameWidth);
+    int height = std::min(full.height(), room.height() - kFrameHeight);
     if (width == full.width() && height == full.height())
         return;
+    // Where there is room, the window widens by the scroll bar it now has,
+    // so that a window cut in height only does not scroll sideways too.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    if (height < full.height())
+        width = std::min(full.width() + bar, room.width() - kFrameWidth);
     window->setProperty("karvoFitted", true);
 
     // Everything the window holds moves onto a page of the window's full

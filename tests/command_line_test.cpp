@@ -205,8 +205,9 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-    if (!c.unwritableFile)
+    if (!c.unwritableFile) {
         EXPECT_EQ(readText(target), "old");
+    }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
@@ -271,7 +272,7 @@ TEST_F(CommandLine, CompareNamesTheDifferingWordsByTheirControls)
                                  std::to_string(ram)),
               std::string::npos)
         << differ.output;
-    EXPECT_NE(differ.output.find("differ in 1 words"), std::string::npos) << differ.output;
+    EXPECT_NE(differ.output.find("differ in 1 word"), std::string::npos) << differ.output;
     for (int command : RequestCommands(*sensor))
         EXPECT_TRUE(command == 5 || command == 10 || command == 2) << "only reads: " << command;
 }

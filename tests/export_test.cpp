@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -121,17 +122,16 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     const auto rows = lines(text);
     ASSERT_EQ(rows.size(), 101u);
     EXPECT_EQ(rows[0], "frame,upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
-    // A short run leaves the oldest sets without a frame: empty rows, then
-    // the frames numbered on.
+    // Sets from before the first frame are empty rows, then the frames
+    // numbered on to the newest.
     ASSERT_GT(stripChartFrames, 5);
-    ASSERT_LT(stripChartFrames, 100);
-    const std::size_t firstFramed = std::size_t(101 - stripChartFrames);
+    const std::size_t firstFramed = std::size_t(std::max(1LL, 101 - stripChartFrames));
     for (std::size_t r = 1; r < firstFramed; ++r)
         ASSERT_EQ(rows[r], ",,,,,,") << "row " << r;
     for (std::size_t r = firstFramed; r < rows.size(); ++r) {
         const auto f = fields(rows[r]);
         ASSERT_EQ(f.size(), 7u) << rows[r];
-        ASSERT_EQ(f[0], std::to_string(r - firstFramed + 1)) << "row " << r;
+        ASSERT_EQ(f[0], std::to_string(stripChartFrames - 100 + (long long)r)) << "row " << r;
         for (int i = 0; i < 6; ++i)
             ASSERT_EQ(std::strtod(f[std::size_t(i) + 1].c_str(), nullptr), arrayNORM[(r - 1) * 6 + std::size_t(i)])
                 << "row " << r;
@@ -155,6 +155,15 @@ TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
     const auto rows = lines(StripChartCsv());
     EXPECT_EQ(rows[1], "1135,0,0,0,0,0,0");
     EXPECT_EQ(rows.back(), "1234,512.5,0.1,-3,0,0,0");
+
+    // Before the hundredth frame the sets without one stay empty, so that
+    // no zero passes for a reading.
+    stripChartFrames = 3;
+    const auto early = lines(StripChartCsv());
+    ASSERT_EQ(early.size(), 101u);
+    EXPECT_EQ(early[97], ",,,,,,");
+    EXPECT_EQ(early[98], "1,0,0,0,0,0,0");
+    EXPECT_EQ(early[100], "3,512.5,0.1,-3,0,0,0");
 }
 
 TEST_F(ExportTest, VideoCsvHoldsTheLastSignalWithItsThresholdCurves)
