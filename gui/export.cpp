@@ -117,14 +117,16 @@ int CC_BTNVideoCsv(int, int, int event, void*, int, int)
 int CC_BTNChartPng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Strip chart picture", TimestampedName("karvo-chart", ".png").c_str(), PANEL_STRIPCHART);
+        exportPng("Strip chart picture", TimestampedName("karvo-chart", ".png").c_str(),
+                  PANEL_STRIPCHART);
     return 0;
 }
 
 int CC_BTNVideoPng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Video graph picture", TimestampedName("karvo-video", ".png").c_str(), PANEL_GRAPHVIDEO);
+        exportPng("Video graph picture", TimestampedName("karvo-video", ".png").c_str(),
+                  PANEL_GRAPHVIDEO);
     return 0;
 }
 

@@ -8,8 +8,8 @@
 int ChooseOutputFile(const char* proposedName, const char* filter, const char* title, char* path,
                      std::size_t size)
 {
-    const int chosen = FileSelectPopup(FileDialogFolder().c_str(), proposedName, filter, title, VAL_SAVE_BUTTON, 0, 0, 1, 1,
-                                       path, size);
+    const int chosen = FileSelectPopup(FileDialogFolder().c_str(), proposedName, filter, title,
+                                       VAL_SAVE_BUTTON, 0, 0, 1, 1, path, size);
     if (chosen == VAL_NEW_FILE_SELECTED)
         return 1;
     if (chosen == VAL_EXISTING_FILE_SELECTED)

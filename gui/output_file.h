@@ -6,8 +6,8 @@
 #include <string>
 
 // Proposes `proposedName` in the folder file dialogs start in; for an
-// existing file asks whether to overwrite it. 1 when `path` holds a name that may be written, 0
-// when the operator cancelled or refused.
+// existing file asks whether to overwrite it. 1 when `path` holds a name
+// that may be written, 0 when the operator cancelled or refused.
 int ChooseOutputFile(const char* proposedName, const char* filter, const char* title, char* path,
                      std::size_t size);
 

@@ -95,8 +95,9 @@ int sensorWords(int store, const unsigned short pages[kWords], unsigned short wo
 int fileWords(unsigned short words[kWords])
 {
     char path[kFileNameBytes] = {};
-    const int chosen = FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
+    const int chosen =
+        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                        VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
     if (chosen != VAL_EXISTING_FILE_SELECTED) {
         SetStatusText("Compare cancelled - no file chosen!");
         return 0;

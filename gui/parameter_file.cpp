@@ -41,8 +41,9 @@ int SendParaToFile()
 
 void ReadParaFromFile()
 {
-    const int chosen = FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    const int chosen =
+        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                        VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotLoaded);
         return; // the caller shows szStatus when it refreshes the pages

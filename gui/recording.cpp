@@ -56,7 +56,8 @@ void startRecording()
 {
     if (g_file)
         return;
-    if (!ChooseOutputFile(TimestampedName("karvo-record", ".csv").c_str(), "*.csv", "Record raw frames", g_path, sizeof g_path)) {
+    const std::string proposed = TimestampedName("karvo-record", ".csv");
+    if (!ChooseOutputFile(proposed.c_str(), "*.csv", "Record raw frames", g_path, sizeof g_path)) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
         return;
     }

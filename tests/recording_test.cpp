@@ -59,8 +59,9 @@ std::vector<std::string> rowsOf(const std::string& text)
     std::vector<std::string> rows = lines(text);
     if (rows.empty())
         return rows;
-    EXPECT_TRUE(std::regex_match(rows[0], std::regex(R"(# started \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))")))
-        << rows[0];
+    const std::regex startLine(
+        R"(# started \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))");
+    EXPECT_TRUE(std::regex_match(rows[0], startLine)) << rows[0];
     rows.erase(rows.begin());
     return rows;
 }
