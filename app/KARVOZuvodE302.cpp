@@ -1,5 +1,6 @@
 // Start-up, the controls that depend on the connected sensor, and shutdown.
 #include "app/KARVOZuvodE302.h"
+#include "app/program_panels.h"
 #include "app/connection.h"
 #include "app/reconnect.h"
 #include "gui/port_list.h"
@@ -113,10 +114,8 @@ int CC_PANEL(int, int event, void*, int, int)
     return 0;
 }
 
-int StartUp(int argc, char** argv)
+int LoadAllPanels()
 {
-    if (InitRunTime(argc, argv) < 0)
-        return -1;
     std::size_t count = 0;
     const ControlInfo* controls = ControlList(&count);
     RegisterControls(controls, count);
@@ -129,6 +128,13 @@ int StartUp(int argc, char** argv)
     if ((pPara2 = LoadPanel(pHandle, kPanelFile, PARA2)) < 0)
         return -1;
     if ((pCalib = LoadPanel(pHandle, kPanelFile, CALIB)) < 0)
+        return -1;
+    return 0;
+}
+
+int StartUp(int argc, char** argv)
+{
+    if (InitRunTime(argc, argv) < 0 || LoadAllPanels() < 0)
         return -1;
     // From here on Ctrl+C and SIGTERM close the program cleanly, also while
     // it still connects.

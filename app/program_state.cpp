@@ -82,6 +82,7 @@ void zeroValues()
     // gui
     clear(file_name);
     clear(arrayNORM);
+    stripChartFrames = 0;
 }
 
 // The start values of start-up.

@@ -65,12 +65,22 @@ void exportPng(const char* what, const char* proposedName, int control)
 std::string StripChartCsv()
 {
     std::string text;
+    AppendCsvField(text, "frame");
     for (const char* column : kChartColumns)
         AppendCsvField(text, column);
     EndCsvRow(text);
+    // Set k holds frame number stripChartFrames - 99 + k (the first frame is
+    // 1); a set from before the first frame stays empty.
+    const long long firstFrame = stripChartFrames - kHistorySets + 1;
     for (int set = 0; set < kHistorySets; ++set) {
-        for (int i = 0; i < kTracesPerSet; ++i)
-            AppendCsvField(text, arrayNORM[set * kTracesPerSet + i]);
+        const long long frame = firstFrame + set;
+        if (frame < 1) {
+            text.append(std::size_t(kTracesPerSet), ','); // seven empty fields
+        } else {
+            AppendCsvField(text, frame);
+            for (int i = 0; i < kTracesPerSet; ++i)
+                AppendCsvField(text, arrayNORM[set * kTracesPerSet + i]);
+        }
         EndCsvRow(text);
     }
     return text;
@@ -93,34 +103,36 @@ std::string VideoCsv()
 int CC_BTNChartCsv(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportCsv("Strip chart", "karvo-chart.csv", StripChartCsv());
+        exportCsv("Strip chart", TimestampedName("karvo-chart", ".csv").c_str(), StripChartCsv());
     return 0;
 }
 
 int CC_BTNVideoCsv(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportCsv("Video signal", "karvo-video.csv", VideoCsv());
+        exportCsv("Video signal", TimestampedName("karvo-video", ".csv").c_str(), VideoCsv());
     return 0;
 }
 
 int CC_BTNChartPng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Strip chart picture", "karvo-chart.png", PANEL_STRIPCHART);
+        exportPng("Strip chart picture", TimestampedName("karvo-chart", ".png").c_str(),
+                  PANEL_STRIPCHART);
     return 0;
 }
 
 int CC_BTNVideoPng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Video graph picture", "karvo-video.png", PANEL_GRAPHVIDEO);
+        exportPng("Video graph picture", TimestampedName("karvo-video", ".png").c_str(),
+                  PANEL_GRAPHVIDEO);
     return 0;
 }
 
 int CC_BTNLinePng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Sensor line picture", "karvo-line.png", PANEL_GRAPHBAR);
+        exportPng("Sensor line picture", TimestampedName("karvo-line", ".png").c_str(), PANEL_GRAPHBAR);
     return 0;
 }

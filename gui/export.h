@@ -6,8 +6,10 @@
 
 #include <string>
 
-// The strip chart's 100 sets, oldest first, one row each: upper limit, lower
-// limit, setpoint, measured value, analog traces A and B, after a header row.
+// The strip chart's 100 sets, oldest first, one row each: the frame's number
+// (counted since the program started), upper limit, lower limit, setpoint,
+// measured value, analog traces A and B, after a header row. A set that
+// holds no frame yet (fewer than 100 so far) is a row of empty fields.
 std::string StripChartCsv();
 // The 256 points of the video graph: x position, video signal, static
 // threshold line, stored threshold curve and dynamic threshold preview.

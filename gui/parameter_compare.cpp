@@ -95,8 +95,9 @@ int sensorWords(int store, const unsigned short pages[kWords], unsigned short wo
 int fileWords(unsigned short words[kWords])
 {
     char path[kFileNameBytes] = {};
-    const int chosen = FileSelectPopup(proj_dir, "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
+    const int chosen =
+        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                        VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
     if (chosen != VAL_EXISTING_FILE_SELECTED) {
         SetStatusText("Compare cancelled - no file chosen!");
         return 0;
@@ -119,7 +120,7 @@ const char* storeName(int store)
 
 } // namespace
 
-int CompareWithStore(int store, std::string* differences)
+int CompareWithStore(int store, std::string* differences, const char* pagesName)
 {
     unsigned short pages[kWords];
     unsigned short other[kWords];
@@ -132,8 +133,8 @@ int CompareWithStore(int store, std::string* differences)
     for (int i = 0; i < kWords; ++i) {
         if (pages[i] == other[i])
             continue;
-        std::snprintf(line, sizeof line, "%s: pages %u, %s %u\n", wordName(i).c_str(), pages[i],
-                      storeName(store), other[i]);
+        std::snprintf(line, sizeof line, "%s: %s %u, %s %u\n", wordName(i).c_str(), pagesName,
+                      pages[i], storeName(store), other[i]);
         *differences += line;
     }
     return 1;

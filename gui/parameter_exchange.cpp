@@ -7,6 +7,7 @@
 #include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace {
@@ -27,8 +28,9 @@ int sendBank(unsigned short bank)
 void sendToFile()
 {
     const int chosen =
-        FileSelectPopup(proj_dir, "KRVOpara.dat", "*.cfg", "KARVO-Series Parameter File",
-                        VAL_OK_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.cfg",
+                        "KARVO-Series Parameter File", VAL_OK_BUTTON, 0, 1, 1, 1, file_name,
+                        sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotWritten);
         ShowStatus();
@@ -89,19 +91,26 @@ int CC_BTNSend(int, int, int event, void*, int, int)
         sendToFile();
         return 0;
     }
+    SendBanksToSensor(target);
+    return 0;
+}
+
+int SendBanksToSensor(int store)
+{
     parameter[kRecSync] = kRequestSync;
-    parameter[kRecCommand] = target == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
+    parameter[kRecCommand] = store == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
     GetPanelValues();
-    const int firstSent = sendBank(0);
-    if (firstSent)
+    const int first = sendBank(0);
+    if (first)
         ShowStatusText("Transmit ...");
     Delay(kBankPause);
-    if (sendBank(1)) {
+    const int second = sendBank(1);
+    if (second) {
         ShowStatusText("Line Ok!");
-        if (firstSent)
+        if (first)
             ForgetUnsentEdits();
     }
-    return 0;
+    return first && second ? 1 : 0;
 }
 
 int CC_RBTRam(int panel, int control, int event, void*, int, int)

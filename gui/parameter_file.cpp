@@ -43,8 +43,9 @@ int SendParaToFile()
 
 void ReadParaFromFile()
 {
-    const int chosen = FileSelectPopup(proj_dir, "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                                       VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    const int chosen =
+        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                        VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotLoaded);
         return; // the caller shows szStatus when it refreshes the pages
@@ -52,16 +53,22 @@ void ReadParaFromFile()
     if (chosen != VAL_EXISTING_FILE_SELECTED)
         return; // cancelled, or a name of no file: nothing to load
 
+    LoadParaFile(file_name); // its outcome is in szStatus, shown when the pages are refreshed
+}
+
+int LoadParaFile(const char* path)
+{
     std::string text;
     unsigned int values[kParameterFileNumbers];
-    if (!ReadWholeFile(file_name, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
+    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
         SetStatusText("Parameter file unreadable - nothing loaded!");
-        return; // the caller shows szStatus when it refreshes the pages
+        return 0;
     }
     for (int bank = 0; bank < 2; ++bank) {
         for (int i = 0; i < kBankWords; ++i)
             pp[i] = (unsigned short)(values[bank * kBankWords + i] & 0xFFFFu);
         CopyPPtoVars((unsigned short)bank);
     }
-    SetStatusText("Parameter file loaded!"); // shown when the pages are refreshed
+    SetStatusText("Parameter file loaded!");
+    return 1;
 }

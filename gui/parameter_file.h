@@ -26,6 +26,11 @@ int SendParaToFile();
 // read as 30 numbers leaves the record unchanged and says so in szStatus.
 void ReadParaFromFile();
 
+// Loads both banks from the parameter file at `path` into the record, as
+// ReadParaFromFile does after its dialog; the pages are not refreshed. 1 when
+// loaded; otherwise the record is unchanged and szStatus says why, 0.
+int LoadParaFile(const char* path);
+
 // The file's text for 30 values: right-aligned in ten characters, CR LF after
 // each line (the line end of the sensor's earlier tools).
 std::string FormatParameterFile(const unsigned int values[kParameterFileNumbers]);

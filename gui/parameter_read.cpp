@@ -8,9 +8,11 @@
 #include "link/exchange.h"
 #include "platform/ui.h"
 
-void PushGET(unsigned short store, unsigned short bank)
+int PushGET(unsigned short store, unsigned short bank)
 {
+    int received = 1; // a file's banks are in the record already
     if (store != DATFILE) {
+        received = 0;
         parameter[kRecCommand] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         CopyVarsToPP(bank);
         Exchange read;
@@ -19,6 +21,7 @@ void PushGET(unsigned short store, unsigned short bank)
         if (WaitRxFull(&read)) {
             CopyPPtoVars(bank);
             SetStatusText("Parameter-frame received! - Line Ok!");
+            received = 1;
         }
     }
     ShowStatus();
@@ -26,4 +29,5 @@ void PushGET(unsigned short store, unsigned short bank)
         SetPanelValues();
         ForgetUnsentEdits(); // the pages show the record again
     }
+    return received;
 }

@@ -1,4 +1,5 @@
-// The recording file: a header row, then one row per raw frame
+// The recording file: its start as a comment line, a header row, then one
+// row per raw frame
 //
 //   time_ms, the 16 reply words by name (umValue in its low and high word),
 //   measured_px, measured_mm, tolerance ("inside" or "outside")
@@ -14,6 +15,7 @@
 #include "link/com232.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/wall_clock.h"
 
 #include <cmath>
 #include <string>
@@ -54,7 +56,8 @@ void startRecording()
 {
     if (g_file)
         return;
-    if (!ChooseOutputFile("karvo-record.csv", "*.csv", "Record raw frames", g_path, sizeof g_path)) {
+    const std::string proposed = TimestampedName("karvo-record", ".csv");
+    if (!ChooseOutputFile(proposed.c_str(), "*.csv", "Record raw frames", g_path, sizeof g_path)) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
         return;
     }
@@ -64,7 +67,7 @@ void startRecording()
         showStatus("Recording file not opened!");
         return;
     }
-    const std::string header = RecordingHeader();
+    const std::string header = RecordingHeader(DateTimeIso8601());
     if (!AppendToGrowingFile(g_file, header.data(), header.size())) {
         failRecording();
         return;
@@ -76,9 +79,9 @@ void startRecording()
 
 } // namespace
 
-std::string RecordingHeader()
+std::string RecordingHeader(const std::string& startIso)
 {
-    return kHeader;
+    return "# started " + startIso + "\n" + kHeader;
 }
 
 std::string RecordingRow(long long milliseconds)

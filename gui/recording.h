@@ -5,9 +5,11 @@
 
 #include <string>
 
-// The header row and the row of the current raw frame (the live-state
-// variables), `milliseconds` after the recording started.
-std::string RecordingHeader();
+// The header: a line with the recording's start (`startIso`, an ISO 8601
+// time: "# started 2026-12-17T14:05:09.123+01:00"), then the column names.
+// And the row of the current raw frame (the live-state variables),
+// `milliseconds` after the recording started.
+std::string RecordingHeader(const std::string& startIso);
 std::string RecordingRow(long long milliseconds);
 
 // Adds the raw frame just shown to the recording, if one runs. Called by the

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 double arrayNORM[kHistoryValues];
+long long stripChartFrames;
 
 namespace {
 
@@ -93,6 +94,7 @@ void PlotRAWGraphX8()
     const ToleranceBand band = CurrentToleranceBand();
     const ChartRange zoom = ZoomRange(band.upperTol, band.lowerTol);
     shiftHistory();
+    ++stripChartFrames;
     ShowToleranceState(band);
 
     double* newest = arrayNORM + kNewestSet;

@@ -14,6 +14,9 @@ constexpr int kStripChartPointsPerScreen = kHistorySets;
 // History of sample sets, oldest first: set k at 6k..6k+5, the newest at
 // 594..599. Never cleared, so a new run continues the picture of the last.
 extern double arrayNORM[kHistoryValues];
+// Frames added to the history so far; until there are 100, the oldest sets
+// hold no frame yet (their zeros are no readings).
+extern long long stripChartFrames;
 
 // Adds the current raw frame to the history and shows it; also writes the
 // tolerance indicators and colour. Called by the run loop after the bar graph.

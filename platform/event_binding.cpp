@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSpinBox>
 
 #include <vector>
@@ -231,6 +232,26 @@ void SetValueChangeHandler(void (*changed)(int panel, int control))
     g_valueChangeHandler = changed;
 }
 
+namespace {
+
+// A button's second key beside its mnemonic (the panel file's property
+// "extraShortcut", e.g. Esc for Stop): it presses the button as the mnemonic
+// does, while the button is usable.
+void addExtraShortcut(QAbstractButton* button)
+{
+    const QString keys = button->property("extraShortcut").toString();
+    if (keys.isEmpty())
+        return;
+    auto* shortcut = new QShortcut(QKeySequence(keys), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->animateClick();
+    });
+}
+
+} // namespace
+
 namespace karvo::platform {
 
 void bindPanelEvents(int panel)
@@ -253,6 +274,8 @@ void bindPanelEvents(int panel)
         });
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
             QObject::connect(button, &QAbstractButton::toggled, button, [button] { updateSwitchText(button); });
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            addExtraShortcut(button);
         if (!w->property("callback").isValid())
             continue;
         bindControl(panel, it.key(), w);

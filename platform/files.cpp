@@ -3,10 +3,14 @@
 #include "platform/files.h"
 #include "platform/qt_registry.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryFile>
 
 using karvo::platform::pathFromProgram;
 
@@ -113,4 +117,29 @@ int CloseGrowingFile(int handle)
     growingFiles().erase(it);
     file->close();
     return file->error() == QFileDevice::NoError ? 1 : 0;
+}
+
+namespace {
+
+// Whether a file can be made in `folder`, tried rather than read from the
+// permission bits: a read-only mount, an access list or a program running
+// under another user's rights say no where the bits say yes.
+bool canWriteIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.karvo-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+std::string FileDialogFolder()
+{
+    // An installed program's folder (/usr/bin) is not the operator's: the
+    // dialog would open where nothing may be saved.
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!canWriteIn(folder))
+        folder = QDir::currentPath();
+    if (!canWriteIn(folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::toNativeSeparators(folder).toStdString();
 }

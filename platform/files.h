@@ -36,3 +36,9 @@ int CloseGrowingFile(int handle);
 // Draws a graph or strip chart of a panel at its size on the panel (also when
 // it is hidden) and writes it as a PNG file with WriteWholeFile. 1 on success.
 int WriteGraphPng(int panel, int control, const char* path);
+
+// ---- where file dialogs start ------------------------------------------------------
+// The program's folder when it may be written (a program unpacked into the
+// operator's folder), else the working folder when it may be written, else
+// the operator's documents folder. UTF-8, native separators.
+std::string FileDialogFolder();

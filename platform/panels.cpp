@@ -187,6 +187,8 @@ int DisplayPanel(int panel)
     QWidget* w = panelWidget(panel);
     if (!w)
         return -1;
+    if (w->isWindow())
+        fitWindowToScreen(w);
     w->show();
     if (!w->isWindow())
         w->raise();

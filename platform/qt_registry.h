@@ -64,6 +64,11 @@ void releaseHeldValueOnChange(QWidget* control);
 // Raises `event` for a control to its callback, if it has one.
 void raiseCtrlEvent(int panel, int control, int event, int data1 = 0, int data2 = 0);
 void raisePanelEvent(int panel, int event);
+// A main window larger than the screen's free area is made to fit it: its
+// controls scroll, the status line stays at its bottom edge. Does nothing on
+// a screen the window fits, and nothing the second time.
+void fitWindowToScreen(QWidget* window);
+
 // Binds the callbacks named in a freshly loaded panel.
 void bindPanelEvents(int panel);
 

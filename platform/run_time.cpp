@@ -1,6 +1,7 @@
 // The application object. When it cannot start (no display, no platform
 // plugin), Qt would print several lines and abort; the program instead says
 // so in one line on standard error and ends with exit code -1.
+#include "platform/no_window.h"
 #include "platform/qt_registry.h"
 
 #include <QApplication>
@@ -85,4 +86,13 @@ int InitRunTime(int argc, char** argv)
     qInstallMessageHandler(g_previousHandler);
     passHeldMessages();
     return QCoreApplication::instance() ? 0 : -1;
+}
+
+int InitRunTimeWithoutDisplay(int argc, char** argv)
+{
+    // The panels are still loaded (their labels name the parameters, their
+    // controls repair and hold the values), but on no screen.
+    if (!QCoreApplication::instance())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return InitRunTime(argc, argv);
 }

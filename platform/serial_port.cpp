@@ -4,6 +4,7 @@
 // notify count of bytes waits. A vanished device (a pulled USB adapter)
 // closes the port; every later operation then reports the port not open.
 #include "platform/logging.h"
+#include "platform/no_window.h"
 #include "platform/qt_registry.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -128,9 +129,21 @@ int openErrorCode(QSerialPort::SerialPortError error)
 
 } // namespace
 
+namespace {
+// The one device the command line named, if it named one.
+std::string g_onlyDevice;
+} // namespace
+
+void UsePortDevice(const char* device)
+{
+    g_onlyDevice = device ? device : "";
+}
+
 std::vector<PortEntry> ComPortTable()
 {
     std::vector<PortEntry> table;
+    if (!g_onlyDevice.empty())
+        return {{1, g_onlyDevice, std::string()}};
     const QString fromEnv = qEnvironmentVariable("KARVO_PORTS");
     if (!fromEnv.isEmpty()) {
         const QStringList devices = fromEnv.split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);

@@ -1,6 +1,7 @@
 // Export from the main window against the simulated sensor: the strip
 // chart's history and the video signal as CSV, each graph as PNG, always to
 // a file the operator named, written whole before it replaces an old one.
+#include "tests/support/file_names.h"
 #include "tests/support/program_fixture.h"
 
 #include "gui/export.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -112,26 +114,33 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     Export(PANEL_BTNCHARTCSV, path("chart.csv"));
 
     EXPECT_EQ(script.fileCalls, 1);
-    EXPECT_EQ(script.lastDefaultName, "karvo-chart.csv");
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-chart", ".csv")) << script.lastDefaultName;
     EXPECT_EQ(script.lastFilter, "*.csv");
     EXPECT_EQ(StatusText(), "Strip chart written to chart.csv");
     const std::string text = readText(path("chart.csv"));
     EXPECT_EQ(text, StripChartCsv());
     const auto rows = lines(text);
     ASSERT_EQ(rows.size(), 101u);
-    EXPECT_EQ(rows[0], "upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
-    for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[0], "frame,upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
+    // Sets from before the first frame are empty rows, then the frames
+    // numbered on to the newest.
+    ASSERT_GT(stripChartFrames, 5);
+    const std::size_t firstFramed = std::size_t(std::max(1LL, 101 - stripChartFrames));
+    for (std::size_t r = 1; r < firstFramed; ++r)
+        ASSERT_EQ(rows[r], ",,,,,,") << "row " << r;
+    for (std::size_t r = firstFramed; r < rows.size(); ++r) {
         const auto f = fields(rows[r]);
-        ASSERT_EQ(f.size(), 6u) << rows[r];
+        ASSERT_EQ(f.size(), 7u) << rows[r];
+        ASSERT_EQ(f[0], std::to_string(stripChartFrames - 100 + (long long)r)) << "row " << r;
         for (int i = 0; i < 6; ++i)
-            ASSERT_EQ(std::strtod(f[std::size_t(i)].c_str(), nullptr), arrayNORM[(r - 1) * 6 + std::size_t(i)])
+            ASSERT_EQ(std::strtod(f[std::size_t(i) + 1].c_str(), nullptr), arrayNORM[(r - 1) * 6 + std::size_t(i)])
                 << "row " << r;
     }
     // The newest set is the sensor's last frame: the measured value of the
     // frozen object, between the setpoint's limits.
     const auto newest = fields(rows.back());
-    EXPECT_EQ(newest[3], std::to_string(sensor->live().mvalue));
-    EXPECT_EQ(newest[2], std::to_string(parameter[9]));
+    EXPECT_EQ(newest[4], std::to_string(sensor->live().mvalue));
+    EXPECT_EQ(newest[3], std::to_string(parameter[9]));
 }
 
 TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
@@ -142,9 +151,19 @@ TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
     arrayNORM[kHistoryValues - 6] = 512.5;
     arrayNORM[kHistoryValues - 5] = 0.1;
     arrayNORM[kHistoryValues - 4] = -3;
+    stripChartFrames = 1234;
     const auto rows = lines(StripChartCsv());
-    EXPECT_EQ(rows[1], "0,0,0,0,0,0");
-    EXPECT_EQ(rows.back(), "512.5,0.1,-3,0,0,0");
+    EXPECT_EQ(rows[1], "1135,0,0,0,0,0,0");
+    EXPECT_EQ(rows.back(), "1234,512.5,0.1,-3,0,0,0");
+
+    // Before the hundredth frame the sets without one stay empty, so that
+    // no zero passes for a reading.
+    stripChartFrames = 3;
+    const auto early = lines(StripChartCsv());
+    ASSERT_EQ(early.size(), 101u);
+    EXPECT_EQ(early[97], ",,,,,,");
+    EXPECT_EQ(early[98], "1,0,0,0,0,0,0");
+    EXPECT_EQ(early[100], "3,512.5,0.1,-3,0,0,0");
 }
 
 TEST_F(ExportTest, VideoCsvHoldsTheLastSignalWithItsThresholdCurves)
@@ -189,7 +208,7 @@ TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
     const PngCase& c = GetParam();
     Export(c.button, path("graph.png"));
 
-    EXPECT_EQ(script.lastDefaultName, c.proposed);
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, c.proposed, ".png")) << script.lastDefaultName;
     EXPECT_EQ(script.lastFilter, "*.png");
     EXPECT_EQ(StatusText(), c.status);
     int width = 0, height = 0;
@@ -201,11 +220,11 @@ TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
 INSTANTIATE_TEST_SUITE_P(
     Graphs, GraphPngTest,
     ::testing::Values(
-        PngCase{"Chart", PANEL_BTNCHARTPNG, PANEL_STRIPCHART, "karvo-chart.png",
+        PngCase{"Chart", PANEL_BTNCHARTPNG, PANEL_STRIPCHART, "karvo-chart",
                 "Strip chart picture written to graph.png"},
-        PngCase{"Video", PANEL_BTNVIDEOPNG, PANEL_GRAPHVIDEO, "karvo-video.png",
+        PngCase{"Video", PANEL_BTNVIDEOPNG, PANEL_GRAPHVIDEO, "karvo-video",
                 "Video graph picture written to graph.png"},
-        PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line.png",
+        PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line",
                 "Sensor line picture written to graph.png"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 

@@ -2,11 +2,14 @@
 // raw frame the run loop shows becomes a row as it comes, Record off or the
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
+#include "tests/support/file_names.h"
 #include "tests/support/program_fixture.h"
 
 #include "gui/bar_graph.h"
 #include "gui/recording.h"
 #include "platform/ui.h"
+
+#include <QDateTime>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,9 +17,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <list>
+#include <regex>
 #include <sstream>
 
 using namespace karvo;
@@ -45,6 +50,20 @@ std::vector<std::string> lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
+}
+
+// The file's rows after its first line, which gives the start of the
+// recording as an ISO 8601 time with its offset from UTC.
+std::vector<std::string> rowsOf(const std::string& text)
+{
+    std::vector<std::string> rows = lines(text);
+    if (rows.empty())
+        return rows;
+    const std::regex startLine(
+        R"(# started \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))");
+    EXPECT_TRUE(std::regex_match(rows[0], startLine)) << rows[0];
+    rows.erase(rows.begin());
+    return rows;
 }
 
 std::vector<std::string> fields(const std::string& line)
@@ -110,7 +129,13 @@ private:
 TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
 {
     StartRecording(file);
-    EXPECT_EQ(script.lastDefaultName, "karvo-record.csv");
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-record", ".csv")) << script.lastDefaultName;
+    // The start, in the file's first line, is now.
+    const std::string first = lines(readText(file)).at(0);
+    const QDateTime started =
+        QDateTime::fromString(QString::fromStdString(first.substr(std::strlen("# started "))), Qt::ISODateWithMs);
+    ASSERT_TRUE(started.isValid()) << first;
+    EXPECT_LT(std::abs(started.secsTo(QDateTime::currentDateTime())), 10) << first;
     EXPECT_EQ(script.lastFilter, "*.csv");
     EXPECT_EQ(IsRecording(), 1);
     EXPECT_EQ(RecordButton(), 1);
@@ -120,7 +145,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     At(0.5, [] { PressStop(); });
     PressRun();
     const std::size_t frames = sensor->replies().size();
-    const std::vector<std::string> rows = lines(readText(file));
+    const std::vector<std::string> rows = rowsOf(readText(file));
     PressRecord(); // off
 
     EXPECT_EQ(IsRecording(), 0);
@@ -162,7 +187,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     // Frames of a later run go to no file.
     At(0.2, [] { PressStop(); });
     PressRun();
-    EXPECT_EQ(lines(readText(file)).size(), rows.size());
+    EXPECT_EQ(rowsOf(readText(file)).size(), rows.size());
 }
 
 TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
@@ -170,7 +195,7 @@ TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
     StartRecording(file);
     std::size_t rowsDuring = 0;
     At(0.5, [&] {
-        rowsDuring = lines(readText(file)).size();
+        rowsDuring = rowsOf(readText(file)).size();
         PressStop();
     });
     PressRun();
@@ -191,7 +216,7 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
         At(0.3, [] { PressStop(); });
         PressRun();
         PressRecord(); // off
-        const auto rows = lines(readText(file));
+        const auto rows = rowsOf(readText(file));
         ASSERT_GE(rows.size(), 5u);
         int outside = 0;
         for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -288,7 +313,7 @@ TEST_F(RecordingTest, AFailedWriteEndsTheRecordingAndKeepsWhatWasWritten)
     const std::string text = readText(file);
     EXPECT_GT(text.size(), 2000u);
     EXPECT_LE(text.size(), std::size_t(kLimit));
-    EXPECT_EQ(lines(text)[0], kHeader);
+    EXPECT_EQ(rowsOf(text)[0], kHeader);
 }
 
 namespace {
@@ -324,5 +349,5 @@ TEST_F(RecordingTest, SwitchedOnDuringARunTheLoopGoesOn)
     EXPECT_GE(Timer() - start, 3.0) << "the run lasted until Stop";
     EXPECT_EQ(recordingLater, 1);
     EXPECT_NE(StatusText(), "Timeout RS232-Line!");
-    EXPECT_GT(lines(readText(file)).size(), 10u);
+    EXPECT_GT(rowsOf(readText(file)).size(), 10u);
 }

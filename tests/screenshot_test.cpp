@@ -6,10 +6,13 @@
 #include "tests/support/program_fixture.h"
 
 #include "gui/strip_chart.h"
+#include "platform/screen_fit.h"
 
 #include <QColor>
 #include <QImage>
+#include <QScrollArea>
 #include <QSet>
+#include <QSize>
 #include <QWidget>
 #include <qcustomplot.h>
 #include <sys/stat.h>
@@ -208,4 +211,62 @@ TEST_F(Screenshot, ThresholdPreviewOverTheStoredCurve)
     SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 75);
     Pump(0.2);
     saveMainWindow("threshold-preview.png");
+}
+
+// A service laptop's screen, smaller than the window: the window fits it,
+// the controls scroll and the status line stays in view at its bottom
+// edge. Under Xvfb with a screen of that size (ctest runs that too) the
+// window was fitted when it was shown; elsewhere the test fits it.
+class SmallScreen : public ProgramTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(SmallScreen, WindowFitsAndTheStatusLineStaysInView)
+{
+    const QSize screen = GetParam();
+    auto* window = static_cast<QWidget*>(PanelWidget(pHandle));
+    ASSERT_EQ(FitPanelToScreen(pHandle, screen.width(), screen.height()), 0);
+    Pump(0.2);
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height() - 30) << "room for the title bar";
+
+    QWidget* status = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->property("statusLine").toBool())
+            status = w;
+    ASSERT_NE(status, nullptr);
+    const QRect statusRect(status->mapTo(window, QPoint(0, 0)), status->size());
+    EXPECT_TRUE(window->rect().contains(statusRect)) << statusRect.y() << " in " << window->height();
+    EXPECT_TRUE(status->isVisible());
+    SetStatusText("Shown on a small screen");
+    ShowStatus();
+    EXPECT_EQ(StatusText(), "Shown on a small screen");
+
+    // What lies below the fold is reached by scrolling.
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("karvoScrollArea"));
+    ASSERT_NE(area, nullptr);
+    auto* record = window->findChild<QWidget*>(QStringLiteral("PANEL_TOGGBTN_RECORD"));
+    ASSERT_NE(record, nullptr);
+    area->ensureWidgetVisible(record);
+    Pump(0.1);
+    const QRect recordRect(record->mapTo(window, QPoint(0, 0)), record->size());
+    EXPECT_TRUE(area->geometry().contains(recordRect));
+    area->ensureWidgetVisible(window->findChild<QWidget*>(QStringLiteral("PANEL_TOGGBTN_PARA1")));
+    Pump(0.1);
+
+    saveMainWindow("main-window-" + std::to_string(screen.width()) + "x" +
+                   std::to_string(screen.height()) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, SmallScreen, ::testing::Values(QSize(1366, 768), QSize(1280, 720)),
+                         [](const ::testing::TestParamInfo<QSize>& p) {
+                             return std::to_string(p.param.width()) + "x" + std::to_string(p.param.height());
+                         });
+
+// On a screen the window fits, it stays as it was designed.
+TEST_F(Screenshot, WindowOnALargeScreenKeepsItsSize)
+{
+    auto* window = static_cast<QWidget*>(PanelWidget(pHandle));
+    const QSize before = window->size();
+    ASSERT_EQ(FitPanelToScreen(pHandle, 1920, 1080), 0);
+    EXPECT_EQ(window->size(), before);
+    EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("karvoScrollArea")), nullptr);
 }

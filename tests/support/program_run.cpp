@@ -1,5 +1,7 @@
 #include "tests/support/program_run.h"
 
+#include <vector>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,7 +52,11 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
             putenv(strdup(e.c_str()));
         if (options.sigintIgnored)
             signal(SIGINT, SIG_IGN);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : options.args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);

@@ -22,6 +22,7 @@ struct TimedSignal {
 };
 
 struct RunOptions {
+    std::vector<std::string> args;    // the program's arguments
     std::vector<std::string> env;     // extra entries, "NAME=value"
     std::vector<std::string> unset;   // names removed from the environment
     std::vector<TimedSignal> signals; // sent in this order

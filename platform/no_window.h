@@ -1,0 +1,18 @@
+// What a run without a window (the command line) needs from the platform:
+// the run-time on no display, a port named by its device, and the service
+// log in a file.
+#pragma once
+
+// Creates the application object as InitRunTime does, on no display: the
+// panels can be loaded and used, but nothing is shown, whatever
+// QT_QPA_PLATFORM says. Returns 0, or a negative value on failure.
+int InitRunTimeWithoutDisplay(int argc, char** argv);
+
+// From now on the port table holds one port, number 1: `device` (a path
+// such as /dev/ttyUSB0, or COM3). An empty name gives the usual table back.
+void UsePortDevice(const char* device);
+
+// Turns on the status and link logs and writes them to `path` (emptied
+// first), one line per text or per transfer, each on disk as it comes.
+// 1 when the file could be opened, 0 when not.
+int LogToFile(const char* path);

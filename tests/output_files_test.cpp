@@ -1,0 +1,133 @@
+// Where file dialogs start, and the CSV files under a locale whose decimal
+// sign is a comma.
+#include "tests/support/ordinary_user.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/program_run.h"
+
+#include "gui/export.h"
+#include "gui/recording.h"
+#include "gui/strip_chart.h"
+#include "platform/files.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace karvo;
+using namespace karvo::test;
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string makeFolder(const char* pattern)
+{
+    std::string p = pattern;
+    return mkdtemp(p.data()) ? p : std::string();
+}
+
+// Program folder, then working folder, then documents: each when it may be
+// written. An installed program's folder is the superuser's, so the
+// operator acts as an ordinary user here.
+TEST(FileDialogFolder, TheProgramsFolderElseTheWorkingFolderElseTheDocuments)
+{
+    LoadProgramPanels();
+    ASSERT_EQ(access(ProgramDir().c_str(), W_OK), 0) << "the build folder is writable";
+    EXPECT_EQ(FileDialogFolder(), ProgramDir());
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as an ordinary user needs the superuser";
+
+    const std::string work = makeFolder("/tmp/karvo-work-XXXXXX");
+    const std::string locked = work + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    chmod(work.c_str(), 0777);
+    char formerCwd[4096] = {};
+    ASSERT_NE(getcwd(formerCwd, sizeof formerCwd), nullptr);
+    std::string inWork, inLocked;
+    {
+        ActAsOrdinaryUser operatorUser(work);
+        if (chdir(work.c_str()) == 0)
+            inWork = FileDialogFolder();
+        if (chdir(locked.c_str()) == 0)
+            inLocked = FileDialogFolder();
+    }
+    ASSERT_EQ(chdir(formerCwd), 0);
+    std::system(("rm -rf " + work).c_str());
+    EXPECT_EQ(inWork, work);
+    EXPECT_EQ(inLocked,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+}
+
+// A German locale for this process (C library and Qt), made from the
+// system's locale sources when it is not installed. False when none can be had.
+bool useGermanLocale(const std::string& scratch)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + scratch + "/de_DE.UTF-8 >/dev/null 2>&1";
+    std::system(command.c_str());
+    setenv("LOCPATH", scratch.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+void useCLocale()
+{
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
+{
+    LoadProgramPanels();
+    const std::string dir = makeFolder("/tmp/karvo-csv-XXXXXX");
+    const bool german = useGermanLocale(dir);
+    char sample[16];
+    std::snprintf(sample, sizeof sample, "%.1f", 1.5);
+    const std::string cSample = sample;
+    const QString qtSample = QLocale().toString(1.5);
+
+    for (int i = 0; i < kHistoryValues; ++i)
+        arrayNORM[i] = 100.25;
+    stripChartFrames = 250;
+    for (int i = 0; i < kVideoPoints; ++i)
+        xArray[i] = 4.5 * i;
+    umValue = 12345;
+    const std::string chart = dir + "/chart.csv", video = dir + "/video.csv", record = dir + "/record.csv";
+    const std::string chartText = StripChartCsv(), videoText = VideoCsv();
+    const std::string recordText = RecordingHeader("2026-12-17T14:05:09.123+01:00") + RecordingRow(1500);
+    const bool written = WriteWholeFile(chart.c_str(), chartText.data(), chartText.size()) &&
+                         WriteWholeFile(video.c_str(), videoText.data(), videoText.size()) &&
+                         WriteWholeFile(record.c_str(), recordText.data(), recordText.size());
+    useCLocale();
+    std::system(("rm -rf " + dir + "/de_DE.UTF-8").c_str());
+
+    if (!german)
+        GTEST_SKIP() << "no German locale could be made";
+    ASSERT_EQ(cSample, "1,5") << "the C library writes a comma now";
+    ASSERT_EQ(qtSample, QStringLiteral("1,5")) << "so does Qt";
+    ASSERT_TRUE(written);
+    EXPECT_NE(readText(chart).find("\n151,100.25,100.25,"), std::string::npos);
+    EXPECT_NE(readText(video).find("\n4.5,"), std::string::npos);
+    EXPECT_NE(readText(record).find(",12.345,"), std::string::npos);
+    for (const std::string& file : {chart, video, record})
+        EXPECT_EQ(readText(file).find("100,25"), std::string::npos) << file;
+    std::system(("rm -rf " + dir).c_str());
+}
+
+} // namespace
