@@ -6,6 +6,7 @@
 #include "gui/sensor_type.h"
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "popup/calibration.h"
 #include "popup/stored_threshold.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -36,6 +37,7 @@ void RunConnectionSequence()
 
 void InitRS232(int port)
 {
+    EndCalibrationForNewConnection(); // its state was the sensor's before
     if (!OpenComPort(port))
         return;
     if (CheckComLine(port) != 1) {

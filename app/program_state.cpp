@@ -3,6 +3,7 @@
 // next start (and one test's into the next).
 #include "app/program_state.h"
 #include "app/KARVOZuvodE302.h"
+#include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
@@ -81,6 +82,7 @@ void zeroValues()
     // gui
     clear(file_name);
     clear(arrayNORM);
+    evalModeStandIn = 0;
 }
 
 // The start values of start-up.
