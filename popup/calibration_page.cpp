@@ -110,6 +110,8 @@ int ActivateCalibration()
 {
     if (!CalibrationExchange(kCalibStart, pp, "Starting calibration..."))
         return 0; // calib_flag stays 1: only discard starts afresh
+    if (calib_flag == 0)
+        return 0; // discarded, or another sensor connected, while the start waited
     SetStatusText("Calibration activated!");
     ShowStatus();
     oldMode = parameter[kRecEvalMode];

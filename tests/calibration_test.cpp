@@ -1,8 +1,10 @@
 // Two-point calibration: the line fit, the stored form of a fit and its
 // limits, the page's states step by step against the simulated sensor (with
 // and without answers, firmware 250 and 302, sensor types 2 and 104), the
-// bytes of the three calibration requests, refused fits, and calibration
-// requests nested in the run loop at 19200 baud.
+// bytes of the three calibration requests, refused fits, calibration
+// requests nested in the run loop at 19200 baud, what a calibration leaves
+// for Send, the file and Compare, a discard during the loop's first wait,
+// and another sensor connected in the middle of a calibration.
 #include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
@@ -750,13 +752,13 @@ INSTANTIATE_TEST_SUITE_P(Firmware, CalibrationInRunLoop,
                                            SensorCase{"fw250", 250, 2, 34052}),
                          caseName);
 
-// ---- the evaluation mode while a calibration shows its own ----------------------------
+// ---- what a calibration leaves for Send, the file and Compare --------------------------
 
 namespace {
 
-class CalibrationEvalMode : public CalibrationPage {
+class CalibrationAndSend : public CalibrationPage {
 protected:
-    CalibrationEvalMode() { config.baud = 0; }
+    CalibrationAndSend() { config.baud = 0; }
     void SetUp() override
     {
         CalibrationPage::SetUp();
@@ -798,7 +800,7 @@ protected:
 
 } // namespace
 
-TEST_F(CalibrationEvalMode, TheShownModeTwoIsNeitherSentNorSavedNorCompared)
+TEST_F(CalibrationAndSend, TheShownModeTwoIsNeitherSentNorSavedNorCompared)
 {
     TickObject(1);
     expectEvalModeShown(2, kSensorEvalMode);
@@ -816,7 +818,7 @@ TEST_F(CalibrationEvalMode, TheShownModeTwoIsNeitherSentNorSavedNorCompared)
     EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], kSensorEvalMode);
 }
 
-TEST_F(CalibrationEvalMode, TheOperatorsOwnChoiceIsTakenAndNeverUndone)
+TEST_F(CalibrationAndSend, TheOperatorsOwnChoiceIsTakenAndNeverUndone)
 {
     const struct {
         const char* name;
@@ -849,7 +851,7 @@ TEST_F(CalibrationEvalMode, TheOperatorsOwnChoiceIsTakenAndNeverUndone)
     }
 }
 
-TEST_F(CalibrationEvalMode, AnAnswerOutsideTheRepairLimitsIsRepairedInFieldAndRecord)
+TEST_F(CalibrationAndSend, AnAnswerOutsideTheRepairLimitsIsRepairedInFieldAndRecord)
 {
     sim::Bank bank1 = sensor->ramBank(1);
     bank1[sim::kSlopeLow] = 65535;
