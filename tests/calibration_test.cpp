@@ -867,38 +867,48 @@ TEST_F(CalibrationAndSend, AnAnswerOutsideTheRepairLimitsIsRepairedInFieldAndRec
 
 // ---- the calibration's own loop and discard -------------------------------------------
 
-TEST_F(CalibrationPage, DiscardWhileTheLoopWaitsForItsFirstReplyEndsTheLoop)
+TEST_F(CalibrationPage, DiscardWhileTheStartOrTheFirstRawFrameIsAwaitedEndsTheCalibration)
 {
-    sim::Fault late;
-    late.kind = sim::Fault::Kind::LateReply;
-    late.command = 8;
-    late.count = 1;
-    late.delay = 0.6;
-    sensor->setFault(late);
-    sensor->clearWire();
-    std::size_t rawAtDiscard = 0;
-    At(0.4, [&] {
-        rawAtDiscard = requestsOf(8);
-        press(CALIB_BTNDISCARD);
-    });
-    At(3.0, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }); // in case
-    const double start = Timer();
-    SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when the loop ends
+    const struct {
+        const char* name;
+        int lateCommand;          // the request whose answer the discard comes before
+        std::size_t rawRequests;  // raw-frame requests in all
+    } cases[] = {{"the start's answer", 12, 0}, {"the loop's first raw frame", 8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
+        sim::Fault late;
+        late.kind = sim::Fault::Kind::LateReply;
+        late.command = c.lateCommand;
+        late.count = 1;
+        late.delay = 0.6;
+        sensor->setFault(late);
+        sensor->clearWire();
+        std::size_t requestsAtDiscard = 0;
+        At(0.4, [&] {
+            requestsAtDiscard = sensor->requests().size();
+            press(CALIB_BTNDISCARD);
+        });
+        At(3.0, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }); // in case
+        const double start = Timer();
+        SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when all ended
 
-    EXPECT_LT(Timer() - start, 2.5);
-    EXPECT_EQ(rawAtDiscard, 1u) << "the discard came during the first wait";
-    EXPECT_EQ(requestsOf(8), 1u);
-    const std::vector<WireRequest> calib = calibrationRequests();
-    ASSERT_EQ(calib.size(), 2u);
-    EXPECT_EQ(calib[0].subCode, 1);
-    EXPECT_EQ(calib[1].subCode, 0);
-    EXPECT_EQ(OverlappingRequests(*sensor), "");
-    EXPECT_FALSE(sensor->calibrationMode());
-    EXPECT_EQ(StatusText(), "Calibration stopped successfully!");
-    expectIdle();
-    expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
-    EXPECT_EQ(stop_flag, 1);
-    Pump(3.1 - (Timer() - start)); // the Stop that was not needed
+        EXPECT_LT(Timer() - start, 2.5);
+        EXPECT_EQ(requestsAtDiscard, 1 + c.rawRequests) << "the discard came during the wait";
+        EXPECT_EQ(requestsOf(8), c.rawRequests);
+        const std::vector<WireRequest> calib = calibrationRequests();
+        ASSERT_EQ(calib.size(), 2u);
+        EXPECT_EQ(calib[0].subCode, 1);
+        EXPECT_EQ(calib[1].subCode, 0);
+        EXPECT_EQ(OverlappingRequests(*sensor), "");
+        EXPECT_FALSE(sensor->calibrationMode());
+        EXPECT_EQ(StatusText(), "Calibration stopped successfully!");
+        expectIdle();
+        expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
+        EXPECT_EQ(stop_flag, 1);
+        Pump(3.1 - (Timer() - start)); // the Stop that was not needed
+        sensor->clearFaults();
+    }
 }
 
 // ---- another sensor connected during a calibration ------------------------------------
