@@ -9,6 +9,7 @@
 //   Fitted        the fit is shown; only save (and discard) enabled
 //   Finished      saved, or the save got no answer, or the fit was refused;
 //                 only discard is left, and it leads back to Idle
+// A new connection leads back to Idle from every state.
 #pragma once
 
 // Starts the sensor's calibration mode (command 12, sub-code 1). On an answer
