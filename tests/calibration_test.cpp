@@ -4,13 +4,15 @@
 // bytes of the three calibration requests, refused fits, calibration
 // requests nested in the run loop at 19200 baud, what a calibration leaves
 // for Send, the file and Compare, a discard during the loop's first wait,
-// and another sensor connected in the middle of a calibration.
+// and another sensor, or the same one again, connected in the middle of a
+// calibration.
 #include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
 #include "gui/calibration_scale.h"
 #include "gui/parameter_file.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 #include "popup/calibration_state.h"
@@ -989,4 +991,48 @@ TEST_F(CalibrationAcrossPorts, ASaveCutOffByAPortChangeLeavesTheNewSensorsValues
     EXPECT_EQ(other->ramBank(1)[sim::kSlopeLow], kOtherSlope);
     EXPECT_EQ(other->ramBank(1)[sim::kOffsetLow], kOtherOffset);
     EXPECT_EQ(other->ramBank(0)[sim::kEvalMode], kOtherEvalMode);
+}
+
+namespace {
+
+// The sensor's adapter pulled and plugged in again: the program connects to
+// the same port anew.
+class CalibrationReconnect : public CalibrationPage {
+protected:
+    CalibrationReconnect()
+    {
+        config.baud = 0;
+        char pattern[] = "/tmp/karvo-calib-link-XXXXXX";
+        dir = mkdtemp(pattern);
+        config.linkPath = dir + "/ttyKARVO0";
+    }
+    ~CalibrationReconnect() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        for (const double end = Timer() + 3.0; !done() && Timer() < end;)
+            Pump(0.02);
+        return done();
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(CalibrationReconnect, TheSensorComingBackEndsTheCalibrationOnThePage)
+{
+    TickObject(1);
+    expectMeasuring(1);
+    expectEvalModeShown(2, kSensorEvalMode);
+
+    sensor->disappear();
+    ASSERT_TRUE(pumpUntil([] { return !ComIsOpen(com); }));
+    sensor->clearWire();
+    sensor->reappear();
+    ASSERT_TRUE(pumpUntil([&] { return StatusText() == sensor->identity().firmwareText; }))
+        << StatusText();
+
+    EXPECT_TRUE(calibrationRequests().empty()) << "the page ends without a request";
+    expectIdle();
+    expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
+    expectShownCalibration(kSensorSlope, kSensorOffset);
 }
