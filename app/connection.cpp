@@ -8,6 +8,7 @@
 #include "gui/unsent_edits.h"
 #include "link/com232.h"
 #include "link/exchange.h"
+#include "popup/calibration.h"
 #include "popup/stored_threshold.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -52,6 +53,7 @@ bool readOverUnsentEdits()
 // connection sequence; 1 when the line check answered.
 int connectTo(int port, bool sensorCameBack)
 {
+    EndCalibrationForNewConnection(); // its state was the sensor's before
     if (!OpenComPort(port))
         return 0;
     if (CheckComLine(port) != 1) {

@@ -59,8 +59,12 @@ int pageButton(int event, int page, int own)
 
 } // namespace
 
+// The operator's own choice ends a calibration's stand-in: the next send
+// takes what the field shows.
 int CC_DROPevalmode(int, int control, int event, void*, int, int)
 {
+    if (event == EVENT_COMMIT)
+        evalModeStandIn = 0;
     return helpOnly(control, event);
 }
 

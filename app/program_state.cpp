@@ -3,6 +3,7 @@
 // next start (and one test's into the next).
 #include "app/program_state.h"
 #include "app/KARVOZuvodE302.h"
+#include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/strip_chart.h"
 #include "gui/unsent_edits.h"
@@ -83,6 +84,7 @@ void zeroValues()
     clear(file_name);
     clear(arrayNORM);
     stripChartFrames = 0;
+    evalModeStandIn = 0;
 }
 
 // The start values of start-up.

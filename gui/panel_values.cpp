@@ -45,13 +45,34 @@ void repairRecord()
         parameter[kRecRightEdge] = ccdvirtpixel;
     repairAbove(parameter[kRecHardwareMode], 3, 3);
     repairAbove(parameter[kRecAveraging], kMaxAveraging, kMaxAveraging);
+    RepairStoredCalibration();
+}
+
+} // namespace
+
+void RepairStoredCalibration()
+{
     if (StoredSlope() > kMaxStoredSlope)
         SetStoredSlope((unsigned)SLOPEx1024);
     if (StoredOffset() > kMaxStoredOffset)
         SetStoredOffset((unsigned)YOFFSET);
 }
 
-} // namespace
+int evalModeStandIn = 0;
+
+void ShowEvalModeStandIn(unsigned short mode)
+{
+    evalModeStandIn = 1;
+    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, mode);
+}
+
+void EndEvalModeStandIn()
+{
+    if (!evalModeStandIn)
+        return;
+    evalModeStandIn = 0;
+    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
+}
 
 void ApplyHardwareMode(int hardwareMode)
 {
@@ -96,6 +117,7 @@ void SetPanelValues()
     SetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, parameter[kRecLeftEdge]);
     SetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, parameter[kRecRightEdge]);
     SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
+    evalModeStandIn = 0;
     SetCtrlVal(pPara1, PARA1_NEDITTOLUP, parameter[kRecTolUp]);
     SetCtrlVal(pPara1, PARA1_NEDITTOLLO, parameter[kRecTolLo]);
     SetCtrlVal(pPara1, PARA1_DROPTRIGMODE, parameter[kRecTriggerMode]);
@@ -137,7 +159,8 @@ void GetPanelValues()
 {
     GetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, &parameter[kRecLeftEdge]);
     GetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, &parameter[kRecRightEdge]);
-    GetCtrlVal(pPara1, PARA1_DROPEVALMODE, &parameter[kRecEvalMode]);
+    if (!evalModeStandIn)
+        GetCtrlVal(pPara1, PARA1_DROPEVALMODE, &parameter[kRecEvalMode]);
     GetCtrlVal(pPara1, PARA1_NEDITTOLUP, &parameter[kRecTolUp]);
     GetCtrlVal(pPara1, PARA1_NEDITTOLLO, &parameter[kRecTolLo]);
     GetCtrlVal(pPara1, PARA1_DROPTRIGMODE, &parameter[kRecTriggerMode]);

@@ -4,9 +4,23 @@
 
 void SetPanelValues();
 void GetPanelValues();
+
+// While a calibration runs, the evaluation-mode field shows the calibration's
+// mode in place of the record's, and the record keeps its own: a send, a file
+// save or a comparison takes the record's mode then. Showing the record
+// (SetPanelValues), the operator's own choice in the field and
+// EndEvalModeStandIn end the stand-in.
+extern int evalModeStandIn; // 1 while the field shows a stand-in
+void ShowEvalModeStandIn(unsigned short mode);
+// The field shows the record's mode again; nothing when no stand-in is shown.
+void EndEvalModeStandIn();
 // The calibration in effect (the record's stored slope and offset) on the
 // calibration page: slope = stored / scale, offset = stored - 30000.
 void ShowStoredCalibration();
+// Replaces a stored slope above 65534 by 1024 (slope 1.0) and a stored
+// offset above 60000 by 30000 (offset 0) in the record, as the record display
+// does, so that the calibration fields can show what the record holds.
+void RepairStoredCalibration();
 
 // The dimming and visibility that follow a mode, shared by start-up, the
 // record display and the mode rings:

@@ -18,6 +18,10 @@ constexpr double kStopGrace = 0.1;
 constexpr double kLetTheRequestLeave = 0.001;
 constexpr double kSlowLine = 0.005; // seconds from a request to its reply
 
+// Counts the ends asked for by EndRunLoop, so that a loop can tell one asked
+// for while it waited for its first reply.
+unsigned g_endRequests = 0;
+
 // The controls a loop must keep the operator away from while it runs. When
 // it ends, the store and fetch buttons follow the threshold mode again.
 void dimLoopControls(int dimmed)
@@ -62,13 +66,16 @@ void PushRUN()
     // reply to another request never counts as this loop's.
     Exchange raw;
     // The first request; a stop pressed while it waits is undone below, so
-    // only a press inside the loop ends it. Unanswered, it stays on the line
-    // and a late reply still starts the rhythm.
+    // only a press inside the loop ends it, while an EndRunLoop meanwhile
+    // (the calibration's discard) ends the loop before it begins.
+    // Unanswered, it stays on the line and a late reply still starts the
+    // rhythm.
+    const unsigned endRequestsBefore = g_endRequests;
     int replied = PushGETRAW(&raw);
     double start = Timer();
-    stop_flag = 0;
+    stop_flag = g_endRequests != endRequestsBefore ? 1 : 0;
 
-    for (;;) {
+    while (stop_flag == 0) {
         if (replied) {
             // Any reply, raw frame or not, is answered with the next request
             // at once; the frame is shown while that request and its reply
@@ -112,6 +119,12 @@ void PushRUN()
     flushQueues();
     graph_flag = 0;
     dimLoopControls(0);
+}
+
+void EndRunLoop()
+{
+    stop_flag = 1;
+    ++g_endRequests;
 }
 
 int CC_BTNRun(int, int, int event, void*, int, int)

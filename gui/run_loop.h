@@ -7,6 +7,10 @@
 // calibration page.
 void PushRUN();
 
+// Ends the run loop as Stop does, and also a loop still waiting for its first
+// reply, which a Stop press leaves running.
+void EndRunLoop();
+
 int CC_BTNRun(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
 int CC_BTNStop(int panel, int control, int event, void* callbackData, int eventData1,

@@ -96,8 +96,14 @@ public:
             return false;
         }
         case QEvent::MouseButtonRelease:
-        case QEvent::KeyRelease:
             watched->setProperty("karvoPressed", false);
+            return false;
+        case QEvent::KeyRelease:
+            // A held key repeats as release and press pairs: the key is let
+            // go only by a release that is no repeat, so a held arrow key is
+            // one press however many steps it makes.
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                watched->setProperty("karvoPressed", false);
             return false;
         case QEvent::KeyPress:
             if (watched->property("karvoPressEvents").toBool() &&

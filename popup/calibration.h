@@ -9,11 +9,13 @@
 //   Fitted        the fit is shown; only save (and discard) enabled
 //   Finished      saved, or the save got no answer, or the fit was refused;
 //                 only discard is left, and it leads back to Idle
+// A new connection leads back to Idle from every state.
 #pragma once
 
 // Starts the sensor's calibration mode (command 12, sub-code 1). On an answer
 // the evaluation-mode field shows 2 (the record keeps its mode) and, unless a
-// loop runs already, the run loop runs until it is stopped. Returns 0.
+// loop runs already or the calibration ended meanwhile, the run loop runs
+// until it is stopped. Returns 0.
 int ActivateCalibration();
 
 // Step boxes: the mouse-down stops a running loop; a change keeps the boxes
@@ -37,3 +39,9 @@ int CC_ButtonSaveCalValues(int panel, int control, int event, void* callbackData
 // Discard: ends calibration mode (sub-code 0), resets the page and shows PARA1.
 int CC_DiscardCalibration(int panel, int control, int event, void* callbackData,
                           int eventData1, int eventData2);
+
+// A connection starts (another port, or the same port again): a calibration
+// in progress belonged to the sensor before. The page goes back to Idle as
+// discard leaves it, without a request and without switching pages, and the
+// evaluation-mode field shows the record's mode.
+void EndCalibrationForNewConnection();

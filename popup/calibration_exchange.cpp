@@ -17,9 +17,11 @@ int CalibrationExchange(unsigned short subCode, const unsigned short* payload,
         ShowStatus();
         return 0;
     }
-    // The answer's words are 16-bit: the stored values in effect, zero-extended.
+    // The answer's words are 16-bit: the stored values in effect, zero-extended,
+    // repaired as the record display repairs them so that field and record agree.
     SetStoredSlope(pp[0]);
     SetStoredOffset(pp[1]);
+    RepairStoredCalibration();
     ShowStoredCalibration();
     return 1;
 }

@@ -2,11 +2,12 @@
 // step boxes, accepting the two objects, saving the fitted values and
 // discarding the calibration. The fit itself is in calibration_fit.cpp.
 //
-// The record never holds a value the pages do not show: the evaluation-mode
-// field shows 2 during the calibration while the record keeps the mode, and
-// every way out of the calibration shows the record's mode again.
+// The evaluation-mode field shows 2 during the calibration while the record
+// keeps the sensor's mode, so a send or file save meanwhile keeps that mode;
+// the way out of the calibration puts the saved mode back once.
 #include "app/KARVOZuvodE302.h"
 #include "gui/calibration_scale.h"
+#include "gui/panel_values.h"
 #include "gui/run_loop.h"
 #include "link/com232.h"
 #include "platform/ui.h"
@@ -25,14 +26,30 @@ void dim(int control, int dimmed)
     SetCtrlAttribute(pCalib, control, ATTR_DIMMED, dimmed);
 }
 
-// The evaluation mode back in force: the mode saved when this calibration's
-// start was answered, else the record's own (a mode saved by an earlier
-// calibration is no longer this sensor's).
+// The evaluation mode saved when this calibration's start was answered goes
+// back into the record and the field, once. Nothing is due when the field
+// shows no stand-in: the start was not answered, the mode was restored
+// already, or the field shows what the operator chose or a read brought.
 void restoreEvalMode()
 {
-    if (calib_activated)
-        parameter[kRecEvalMode] = oldMode;
-    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
+    if (!evalModeStandIn)
+        return;
+    parameter[kRecEvalMode] = oldMode;
+    EndEvalModeStandIn();
+}
+
+// The page as discard leaves it, without the switch to PARA1.
+void resetPage()
+{
+    for (int control : {CALIB_BTNACCEPT1, CALIB_BTNACCEPT2, CALIB_BTNDOFIT, CALIB_BTNSAVECAL})
+        dim(control, 1);
+    for (int box : {CALIB_CHECKSTEP1, CALIB_CHECKSTEP2}) {
+        dim(box, 0);
+        SetCtrlVal(pCalib, box, 0);
+    }
+    flagstep1 = 0;
+    flagstep2 = 0;
+    calib_flag = 0;
 }
 
 // A step box changed: the boxes stay exclusive and the accept button of the
@@ -93,17 +110,28 @@ int ActivateCalibration()
 {
     if (!CalibrationExchange(kCalibStart, pp, "Starting calibration..."))
         return 0; // calib_flag stays 1: only discard starts afresh
+    if (calib_flag == 0)
+        return 0; // discarded, or another sensor connected, while the start waited
     SetStatusText("Calibration activated!");
     ShowStatus();
-    calib_activated = 1;
     oldMode = parameter[kRecEvalMode];
-    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, kCalibrationEvalMode);
+    ShowEvalModeStandIn(kCalibrationEvalMode);
     ProcessSystemEvents();
+    if (calib_flag == 0)
+        return 0; // discarded, or another sensor connected, meanwhile: no loop
     dim(CALIB_CHECKSTEP1, 0);
     dim(CALIB_CHECKSTEP2, 0);
     if (stop_flag == 1)
         PushRUN(); // returns when the loop has ended
     return 0;
+}
+
+void EndCalibrationForNewConnection()
+{
+    if (calib_flag == 0)
+        return; // the page is idle already
+    EndEvalModeStandIn();
+    resetPage();
 }
 
 int CC_CheckStep1(int, int, int event, void*, int, int)
@@ -157,8 +185,10 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int)
         SetCtrlVal(pCalib, CALIB_CHECKSTEP2, 0);
         flagstep1 = 0;
         flagstep2 = 0;
-    } else {
+    } else if (StoredSlope() == storedSlope && StoredOffset() == storedOffset) {
         // The sensor kept what it had; so does the record, as the page shows.
+        // A read meanwhile (another sensor connected) brought values of its
+        // own, which stay.
         SetStoredSlope(previousSlope);
         SetStoredOffset(previousOffset);
     }
@@ -171,7 +201,9 @@ int CC_DiscardCalibration(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    stop_flag = 1; // a running loop ends when this returns
+    // A running loop ends when this returns, also the calibration's own loop
+    // while it still waits for its first reply.
+    EndRunLoop();
     if (CalibrationExchange(kCalibStop, pp, "Reset Max/Min values...")) {
         SetStatusText("Calibration stopped successfully!");
         ShowStatus();
@@ -179,19 +211,9 @@ int CC_DiscardCalibration(int, int, int event, void*, int, int)
         ProcessSystemEvents();
     } else {
         // The record's mode was never changed: show it again.
-        SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
+        EndEvalModeStandIn();
     }
-
-    for (int control : {CALIB_BTNACCEPT1, CALIB_BTNACCEPT2, CALIB_BTNDOFIT, CALIB_BTNSAVECAL})
-        dim(control, 1);
-    for (int box : {CALIB_CHECKSTEP1, CALIB_CHECKSTEP2}) {
-        dim(box, 0);
-        SetCtrlVal(pCalib, box, 0);
-    }
-    flagstep1 = 0;
-    flagstep2 = 0;
-    calib_flag = 0;
-    calib_activated = 0;
+    resetPage();
 
     SetCtrlVal(pHandle, PANEL_TOGGBTN_PARA1, 1);
     SetCtrlVal(pHandle, PANEL_TOGGBTN_PARA2, 0);

@@ -1,7 +1,6 @@
 #include "popup/calibration_state.h"
 
 int calib_flag = 0;
-int calib_activated = 0;
 unsigned short flagstep1 = 0;
 unsigned short flagstep2 = 0;
 unsigned short oldMode = 0;
@@ -16,7 +15,6 @@ double zarray[2] = {0.0, 0.0};
 void InitCalibrationState()
 {
     calib_flag = 0;
-    calib_activated = 0;
     flagstep1 = 0;
     flagstep2 = 0;
     oldMode = 0;

@@ -3,7 +3,7 @@
 #pragma once
 
 extern int calib_flag;              // 1 once a calibration was begun; cleared by discard
-extern int calib_activated;         // 1 once this calibration's start was answered
+                                    // and by a new connection
 extern unsigned short flagstep1;    // object 1 accepted
 extern unsigned short flagstep2;    // object 2 accepted
 extern unsigned short oldMode;      // evaluation mode before the calibration

@@ -1,13 +1,18 @@
 // Two-point calibration: the line fit, the stored form of a fit and its
 // limits, the page's states step by step against the simulated sensor (with
 // and without answers, firmware 250 and 302, sensor types 2 and 104), the
-// bytes of the three calibration requests, refused fits, and calibration
-// requests nested in the run loop at 19200 baud.
+// bytes of the three calibration requests, refused fits, calibration
+// requests nested in the run loop at 19200 baud, what a calibration leaves
+// for Send, the file and Compare, a discard during the loop's first wait,
+// and another sensor, or the same one again, connected in the middle of a
+// calibration.
 #include "tests/support/calibration_steps.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
 #include "gui/calibration_scale.h"
+#include "gui/parameter_file.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 #include "popup/calibration_state.h"
@@ -16,9 +21,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <sstream>
 
 using namespace karvo::test;
 namespace sim = karvo::sim;
@@ -108,6 +117,7 @@ TEST(StoredFormOfFit, TruncatesTowardZeroAndRefusesWhatCannotBeCarried)
         {"offset -0.5 truncates toward zero", 1, 2, 1.0, -0.5, 1024, kFitCarried, 1024, 29999},
         {"smallest slope", 1, 2, 1.0 / 1024, 0, 1024, kFitCarried, 1, 30000},
         {"largest slope", 1, 2, 65534.9 / 1024, 0, 1024, kFitCarried, 65534, 30000},
+        {"stored slope 65535", 1, 2, 65535.0 / 1024, 0, 1024, kFitSlopeOutOfRange, 0, 0},
         {"lowest offset", 1, 2, 1, -30000.0, 1024, kFitCarried, 1024, 0},
         {"highest offset", 1, 2, 1, 30000.9, 1024, kFitCarried, 1024, 60000},
         {"equal measured values", 241, 241, kInf, kNaN, 1024, kFitEqualPixels, 0, 0},
@@ -743,3 +753,286 @@ INSTANTIATE_TEST_SUITE_P(Firmware, CalibrationInRunLoop,
                          ::testing::Values(SensorCase{"fw302", 302, 2, 34052},
                                            SensorCase{"fw250", 250, 2, 34052}),
                          caseName);
+
+// ---- what a calibration leaves for Send, the file and Compare --------------------------
+
+namespace {
+
+class CalibrationAndSend : public CalibrationPage {
+protected:
+    CalibrationAndSend() { config.baud = 0; }
+    void SetUp() override
+    {
+        CalibrationPage::SetUp();
+        UsePopupScript(&script);
+        char pattern[] = "/tmp/karvo-calib-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        CalibrationPage::TearDown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    static void send(int store)
+    {
+        SimulateCtrlEvent(pHandle, store, EVENT_LEFT_CLICK);
+        SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
+        Pump(0.2); // the banks get no answer: let them cross the line
+    }
+    static void chooseEvalMode(int mode)
+    {
+        ASSERT_EQ(SimulateUserValue(pPara1, PARA1_DROPEVALMODE, mode), 0);
+    }
+    // The evaluation mode a parameter file saved from the pages holds.
+    unsigned int savedEvalMode(const std::string& name)
+    {
+        script.file = dir + "/" + name;
+        send(PANEL_RBTFILE);
+        std::ifstream in(script.file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        unsigned int values[kParameterFileNumbers] = {};
+        EXPECT_TRUE(ParseParameterFile(text.str(), values));
+        return values[sim::kEvalMode];
+    }
+    PopupScript script;
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(CalibrationAndSend, TheShownModeTwoIsNeitherSentNorSavedNorCompared)
+{
+    TickObject(1);
+    expectEvalModeShown(2, kSensorEvalMode);
+
+    send(PANEL_RBTRAM);
+    EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], kSensorEvalMode);
+    EXPECT_EQ(savedEvalMode("during.dat"), kSensorEvalMode);
+    SimulateCtrlEvent(pHandle, PANEL_RBTRAM, EVENT_LEFT_CLICK);
+    SimulateCtrlEvent(pHandle, PANEL_BTNCOMPARE, EVENT_COMMIT);
+    EXPECT_EQ(StatusText(), "Compare: pages and RAM agree!") << script.lastMessage;
+    expectEvalModeShown(2, kSensorEvalMode);
+
+    press(CALIB_BTNDISCARD);
+    expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
+    EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], kSensorEvalMode);
+}
+
+TEST_F(CalibrationAndSend, TheOperatorsOwnChoiceIsTakenAndNeverUndone)
+{
+    const struct {
+        const char* name;
+        bool saveFirst; // choose after a successful save, else during measuring
+    } cases[] = {{"chosen while measuring", false}, {"chosen after the save", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.saveFirst) {
+            CalibrateToFit(*sensor, 241, 7960, 662, 21960);
+            press(CALIB_BTNSAVECAL);
+            expectFinished();
+        } else {
+            TickObject(1);
+        }
+        chooseEvalMode(3);
+        send(PANEL_RBTRAM);
+        EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], 3);
+        expectEvalModeShown(3, 3);
+
+        press(CALIB_BTNDISCARD);
+        expectIdle();
+        expectEvalModeShown(3, 3);
+        send(PANEL_RBTRAM);
+        EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], 3);
+
+        // Back to the sensor's first mode for the next case.
+        chooseEvalMode(kSensorEvalMode);
+        send(PANEL_RBTRAM);
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
+    }
+}
+
+TEST_F(CalibrationAndSend, AnAnswerOutsideTheRepairLimitsIsRepairedInFieldAndRecord)
+{
+    sim::Bank bank1 = sensor->ramBank(1);
+    bank1[sim::kSlopeLow] = 65535;
+    bank1[sim::kOffsetLow] = 60001;
+    sensor->setRamBank(1, bank1);
+    TickObject(1); // the start's answer reports the sensor's values
+    expectShownCalibration(1024, 30000);
+
+    send(PANEL_RBTRAM);
+    EXPECT_EQ(sensor->ramBank(1)[sim::kSlopeLow], 1024);
+    EXPECT_EQ(sensor->ramBank(1)[sim::kOffsetLow], 30000);
+}
+
+// ---- the calibration's own loop and discard -------------------------------------------
+
+TEST_F(CalibrationPage, DiscardWhileTheStartOrTheFirstRawFrameIsAwaitedEndsTheCalibration)
+{
+    const struct {
+        const char* name;
+        int lateCommand;          // the request whose answer the discard comes before
+        std::size_t rawRequests;  // raw-frame requests in all
+    } cases[] = {{"the start's answer", 12, 0}, {"the loop's first raw frame", 8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
+        sim::Fault late;
+        late.kind = sim::Fault::Kind::LateReply;
+        late.command = c.lateCommand;
+        late.count = 1;
+        late.delay = 0.6;
+        sensor->setFault(late);
+        sensor->clearWire();
+        std::size_t requestsAtDiscard = 0;
+        At(0.4, [&] {
+            requestsAtDiscard = sensor->requests().size();
+            press(CALIB_BTNDISCARD);
+        });
+        At(3.0, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }); // in case
+        const double start = Timer();
+        SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when all ended
+
+        EXPECT_LT(Timer() - start, 2.5);
+        EXPECT_EQ(requestsAtDiscard, 1 + c.rawRequests) << "the discard came during the wait";
+        EXPECT_EQ(requestsOf(8), c.rawRequests);
+        const std::vector<WireRequest> calib = calibrationRequests();
+        ASSERT_EQ(calib.size(), 2u);
+        EXPECT_EQ(calib[0].subCode, 1);
+        EXPECT_EQ(calib[1].subCode, 0);
+        EXPECT_EQ(OverlappingRequests(*sensor), "");
+        EXPECT_FALSE(sensor->calibrationMode());
+        EXPECT_EQ(StatusText(), "Calibration stopped successfully!");
+        expectIdle();
+        expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
+        EXPECT_EQ(stop_flag, 1);
+        Pump(3.1 - (Timer() - start)); // the Stop that was not needed
+        sensor->clearFaults();
+    }
+}
+
+// ---- another sensor connected during a calibration ------------------------------------
+
+namespace {
+
+constexpr unsigned short kOtherSlope = 1100;
+constexpr unsigned short kOtherOffset = 30020;
+constexpr unsigned short kOtherEvalMode = 3;
+
+class CalibrationAcrossPorts : public CalibrationPage {
+protected:
+    CalibrationAcrossPorts()
+    {
+        config.baud = 0;
+        startInSetUp = false;
+    }
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        other = std::make_unique<sim::SimSensor>(config);
+        Arrange(*other);
+        std::array<sim::Bank, 2> banks = {other->ramBank(0), other->ramBank(1)};
+        banks[0][sim::kEvalMode] = kOtherEvalMode;
+        banks[1][sim::kSlopeLow] = kOtherSlope;
+        banks[1][sim::kOffsetLow] = kOtherOffset;
+        other->setRamBank(0, banks[0]);
+        other->setRamBank(1, banks[1]);
+        SetPorts({sensor->devicePath(), other->devicePath()});
+        Start();
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
+    }
+    static void choosePort(int port) { SimulateUserValue(pHandle, PANEL_DROPDCOM, port); }
+    static void expectOtherSensorsValues()
+    {
+        expectShownCalibration(kOtherSlope, kOtherOffset);
+        expectEvalModeShown(kOtherEvalMode, kOtherEvalMode);
+    }
+    std::unique_ptr<sim::SimSensor> other;
+};
+
+} // namespace
+
+TEST_F(CalibrationAcrossPorts, APortChangeWhileMeasuringEndsTheCalibration)
+{
+    TickObject(1);
+    expectMeasuring(1);
+    choosePort(2);
+    EXPECT_EQ(StatusText(), other->identity().firmwareText);
+    expectIdle();
+    expectOtherSensorsValues();
+    int visible = -1;
+    GetPanelAttribute(pCalib, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1) << "the calibration page stays shown";
+
+    // Nothing of the first sensor's calibration reaches the second.
+    press(CALIB_BTNDISCARD);
+    expectOtherSensorsValues();
+    SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
+    Pump(0.2);
+    EXPECT_EQ(other->ramBank(0)[sim::kEvalMode], kOtherEvalMode);
+    EXPECT_EQ(other->ramBank(1)[sim::kSlopeLow], kOtherSlope);
+}
+
+TEST_F(CalibrationAcrossPorts, ASaveCutOffByAPortChangeLeavesTheNewSensorsValues)
+{
+    CalibrateToFit(*sensor, 241, 7960, 662, 21960);
+    expectFitted();
+    silenceNextCalibrationAnswer();
+    At(0.3, [] { choosePort(2); });
+    press(CALIB_BTNSAVECAL);
+
+    EXPECT_EQ(com, 2);
+    expectIdle();
+    expectOtherSensorsValues();
+    SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
+    Pump(0.2);
+    EXPECT_EQ(other->ramBank(1)[sim::kSlopeLow], kOtherSlope);
+    EXPECT_EQ(other->ramBank(1)[sim::kOffsetLow], kOtherOffset);
+    EXPECT_EQ(other->ramBank(0)[sim::kEvalMode], kOtherEvalMode);
+}
+
+namespace {
+
+// The sensor's adapter pulled and plugged in again: the program connects to
+// the same port anew.
+class CalibrationReconnect : public CalibrationPage {
+protected:
+    CalibrationReconnect()
+    {
+        config.baud = 0;
+        char pattern[] = "/tmp/karvo-calib-link-XXXXXX";
+        dir = mkdtemp(pattern);
+        config.linkPath = dir + "/ttyKARVO0";
+    }
+    ~CalibrationReconnect() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        for (const double end = Timer() + 3.0; !done() && Timer() < end;)
+            Pump(0.02);
+        return done();
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(CalibrationReconnect, TheSensorComingBackEndsTheCalibrationOnThePage)
+{
+    TickObject(1);
+    expectMeasuring(1);
+    expectEvalModeShown(2, kSensorEvalMode);
+
+    sensor->disappear();
+    ASSERT_TRUE(pumpUntil([] { return !ComIsOpen(com); }));
+    sensor->clearWire();
+    sensor->reappear();
+    ASSERT_TRUE(pumpUntil([&] { return StatusText() == sensor->identity().firmwareText; }))
+        << StatusText();
+
+    EXPECT_TRUE(calibrationRequests().empty()) << "the page ends without a request";
+    expectIdle();
+    expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
+    expectShownCalibration(kSensorSlope, kSensorOffset);
+}

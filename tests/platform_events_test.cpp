@@ -7,10 +7,12 @@
 #include <QAccessibleActionInterface>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace karvo::test;
@@ -105,6 +107,37 @@ TEST_F(PlatformEvents, TheSliderReportsAPressBeforeItsValueChanges)
     ASSERT_GE(g_events.size(), 2u);
     EXPECT_EQ(g_events[0], EVENT_LEFT_CLICK);
     EXPECT_EQ(g_events[1], EVENT_VAL_CHANGED);
+}
+
+TEST_F(PlatformEvents, AHeldArrowKeyIsOnePressOnTheSlider)
+{
+    DisplayPanel(pPara2);
+    auto* slider = qobject_cast<QSlider*>(controlWidget(pPara2, "PARA2_SLIDEVIDEOTHRESHOLD"));
+    ASSERT_NE(slider, nullptr);
+    slider->setFocus();
+    const auto presses = [] { return std::count(g_events.begin(), g_events.end(), EVENT_LEFT_CLICK); };
+    const auto changes = [] { return std::count(g_events.begin(), g_events.end(), EVENT_VAL_CHANGED); };
+    const int start = slider->value();
+
+    QTest::keyPress(slider, Qt::Key_Right);
+    // The key's auto-repeat comes as release and press pairs marked as repeats.
+    for (int i = 0; i < 4; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(slider, &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(slider, &press);
+    }
+    QTest::keyRelease(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), start + 5 * slider->singleStep());
+    EXPECT_EQ(presses(), 1);
+    EXPECT_EQ(changes(), 5);
+    EXPECT_EQ(g_events.front(), EVENT_LEFT_CLICK);
+
+    // The next press of the key is a press again.
+    g_events.clear();
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(presses(), 1);
+    EXPECT_EQ(changes(), 1);
 }
 
 TEST_F(PlatformEvents, AContextMenuRequestIsARightClick)

@@ -19,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <list>
 #include <regex>
 #include <sstream>
 
@@ -99,13 +97,6 @@ protected:
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    void At(double seconds, std::function<void()> action)
-    {
-        actions_.push_back(std::move(action));
-        CallAfter(
-            seconds, [](void* p) { (*static_cast<std::function<void()>*>(p))(); },
-            &actions_.back());
-    }
     static void PressRecord() { SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK); }
     static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
     static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
@@ -119,9 +110,6 @@ protected:
     std::string dir;
     std::string file;
     PopupScript script;
-
-private:
-    std::list<std::function<void()>> actions_;
 };
 
 } // namespace

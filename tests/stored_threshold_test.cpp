@@ -1,12 +1,14 @@
-// The threshold curve stored in the sensor: read in the connection sequence,
-// stored with and without an answer, the confirmation declined, fetched with
-// a block failing half-way.
+// The threshold curve stored in the sensor: read in the connection sequence
+// (also with a block failing), stored with and without an answer, the
+// confirmation declined, fetched with a block failing half-way, and the
+// displays the read redraws.
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
 #include "popup/stored_threshold.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -249,4 +251,79 @@ TEST_F(StoredThresholdTest, InStaticModeTheReadFillsTheCurveButShowsTheStaticLin
     GetGraphPlot(pHandle, PANEL_GRAPHVIDEO, 1, &info);
     EXPECT_EQ(info.y1, thdArray[0]);
     EXPECT_EQ(info.y2, thdArray[255]);
+}
+
+TEST_F(StoredThresholdTest, TheReadRedrawsTheBarGraphTheValuesAndTheVideoSignal)
+{
+    chooseStoredCurveMode();
+    Ledge = 200;
+    Redge = 600;
+    Mvalue = 400;
+    edcnt = 2;
+    for (int i = 0; i < kVideoPoints; ++i)
+        adcbuf[i] = (unsigned short)(5 + i);
+
+    GetEEThreshold();
+
+    EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 200);
+    EXPECT_EQ(IntValue(pHandle, PANEL_REDGE), 600);
+    EXPECT_EQ(IntValue(pHandle, PANEL_MEASUREPIX), 400);
+    GraphPlotInfo leftBar{};
+    ASSERT_EQ(GetGraphPlot(pHandle, PANEL_GRAPHBAR, 0, &leftBar), 0);
+    EXPECT_EQ(leftBar.x2, 200.0) << "the bar up to the left edge";
+    ASSERT_EQ(GetGraphPlotCount(pHandle, PANEL_GRAPHVIDEO), 2);
+    EXPECT_EQ(CurveYs(pHandle, PANEL_GRAPHVIDEO, 0), asVector(adcbuf));
+    EXPECT_EQ(CurveYs(pHandle, PANEL_GRAPHVIDEO, 1), asVector(rampCurve(1000)));
+}
+
+namespace {
+
+// The connection reads the stored curve of a sensor whose record asks for
+// it (threshold mode 1); `failingBlock` >= 0 drops that block.
+class ConnectionStoredCurve : public StoredThresholdTest {
+protected:
+    void Arrange(sim::SimSensor& s) override
+    {
+        StoredThresholdTest::Arrange(s);
+        sim::Bank bank0 = s.ramBank(0);
+        bank0[sim::kThresholdMode] = 1;
+        s.setRamBank(0, bank0);
+        if (failingBlock >= 0) {
+            sim::Fault drop;
+            drop.kind = sim::Fault::Kind::DropDataBlock;
+            drop.command = 9;
+            drop.subCode = failingBlock;
+            drop.count = 1;
+            s.setFault(drop);
+        }
+    }
+    int failingBlock = -1;
+};
+
+class ConnectionStoredCurveFails : public ConnectionStoredCurve {
+protected:
+    ConnectionStoredCurveFails() { failingBlock = 64; }
+};
+
+} // namespace
+
+TEST_F(ConnectionStoredCurve, ShowsTheStoredCurveWhenTheRecordsModeIs1)
+{
+    EXPECT_EQ(parameter[kRecThresholdMode], 1);
+    EXPECT_EQ(asVector(thdArrayEE), asVector(rampCurve(1000)));
+    EXPECT_EQ(CurveYs(pHandle, PANEL_GRAPHVIDEO, 1), asVector(rampCurve(1000)));
+    EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
+}
+
+TEST_F(ConnectionStoredCurveFails, TheFirmwareTextStillFollows)
+{
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 7}));
+    EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
+    // The first block is the sensor's; the rest keeps the start copy.
+    const std::vector<unsigned short> ramp = asVector(rampCurve(1000));
+    const std::vector<unsigned short> read = asVector(thdArrayEE);
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.begin() + 64, read.begin()));
+    EXPECT_TRUE(std::all_of(read.begin() + 64, read.end(), [&](unsigned short v) { return v == read[64]; }));
+    EXPECT_NE(read[64], ramp[64]);
+    EXPECT_EQ(CurveYs(pHandle, PANEL_GRAPHVIDEO, 1), read);
 }

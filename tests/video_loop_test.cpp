@@ -1,10 +1,12 @@
 // The video loop on the wire and on the panel: a raw frame and four blocks of
 // the video signal per pass, Stop during a block read, a failed, a late and a
 // dropped block, the tracking states, a silent sensor, a vanished port, the
-// slider press that stops it, and a store of the threshold in the middle.
+// slider press that stops it (and the run loop), a mode change and a preview
+// in the middle, and a store of the threshold in the middle.
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "gui/threshold_controls.h"
 #include "link/exchange.h"
 #include "platform/ui.h"
 
@@ -77,16 +79,12 @@ std::vector<unsigned short> sensorVideo(const sim::SimSensor& sensor)
 // The y values of one curve of the video graph.
 std::vector<unsigned short> drawnCurve(int index)
 {
-    std::vector<unsigned short> out;
-    GraphPlotInfo info{};
-    if (GetGraphPlot(pHandle, PANEL_GRAPHVIDEO, index, &info) != 0)
-        return out;
-    for (int p = 0; p < info.count; ++p) {
-        double x = 0, y = 0;
-        GetGraphPlotPoint(pHandle, PANEL_GRAPHVIDEO, index, p, &x, &y);
-        out.push_back((unsigned short)y);
-    }
-    return out;
+    return CurveYs(pHandle, PANEL_GRAPHVIDEO, index);
+}
+
+std::vector<double> xPositions()
+{
+    return std::vector<double>(xArray, xArray + kVideoPoints);
 }
 
 class VideoLoopTest : public ProgramTest {
@@ -109,6 +107,11 @@ protected:
     }
 
     static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
+    std::size_t rawRequests() const
+    {
+        const std::vector<int> commands = RequestCommands(*sensor);
+        return std::size_t(std::count(commands.begin(), commands.end(), 8));
+    }
 
     static void ChooseThresholdMode(int mode)
     {
@@ -443,4 +446,80 @@ TEST_F(VideoLoopTest, StoringTheThresholdDuringTheLoopKeepsItReadingTheVideoSign
     EXPECT_EQ(asVector(adcbuf), sensorVideo(*sensor));
     const sim::Curve curve = sensor->thresholdCurve();
     EXPECT_EQ(asVector(thdArrayEE), std::vector<unsigned short>(curve.begin(), curve.end()));
+}
+
+TEST_F(VideoLoopTest, AModeChangedDuringTheLoopIsDrawnByTheNextPassOnTheLinesXPositions)
+{
+    ASSERT_NE(asVector(thdArray), asVector(thdArrayEE));
+    ASSERT_NE(xArray[255], 255.0) << "x positions that differ from the point numbers";
+    std::vector<unsigned short> before, after;
+    At(0.3, [&] {
+        before = drawnCurve(1);
+        // Set as the program sets it (no event): only a pass can draw the change.
+        SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, 1);
+    });
+    At(0.8, [&] {
+        after = drawnCurve(1);
+        PressStop();
+    });
+    PressVideo();
+
+    EXPECT_EQ(before, asVector(thdArray));
+    EXPECT_EQ(after, asVector(thdArrayEE));
+    EXPECT_EQ(CurveXs(pHandle, PANEL_GRAPHVIDEO, 0), xPositions());
+    EXPECT_EQ(CurveXs(pHandle, PANEL_GRAPHVIDEO, 1), xPositions());
+}
+
+TEST_F(VideoLoopTest, EachPassWipesAPreviewDrawnDuringTheLoop)
+{
+    ChooseThresholdMode(1);
+    int plotsWithPreview = 0, plotsAfterAPass = 0;
+    At(0.4, [&] {
+        // A value change that comes without a press (it would end the loop).
+        CC_SLIDEVideoThreshold(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        plotsWithPreview = GetGraphPlotCount(pHandle, PANEL_GRAPHVIDEO);
+    });
+    At(0.9, [&] {
+        plotsAfterAPass = GetGraphPlotCount(pHandle, PANEL_GRAPHVIDEO);
+        PressStop();
+    });
+    PressVideo();
+
+    EXPECT_EQ(plotsWithPreview, 3);
+    EXPECT_EQ(plotsAfterAPass, 2);
+}
+
+TEST_F(VideoLoopTest, TheSliderDuringTheRunLoopEndsItOnlyInMode1)
+{
+    struct Case {
+        int mode;
+        bool ends;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(testing::Message() << "threshold mode " << c.mode);
+        ChooseThresholdMode(c.mode);
+        std::size_t rawAtSlider = 0;
+        int stripChartShown = -1;
+        At(0.3, [&] {
+            rawAtSlider = rawRequests();
+            SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 40); // press and value change
+            stripChartShown = Attribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE);
+        });
+        At(1.2, [] { PressStop(); });
+        const double start = sim::monotonicSeconds();
+        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+        const double ran = sim::monotonicSeconds() - start;
+
+        // The video graph takes the strip chart's place in either mode.
+        EXPECT_EQ(stripChartShown, 0);
+        EXPECT_EQ(Attribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE), 1);
+        if (c.ends) {
+            EXPECT_LT(ran, 1.0);
+            EXPECT_LE(rawRequests(), rawAtSlider + 1);
+        } else {
+            EXPECT_GT(ran, 1.2);
+            EXPECT_GT(rawRequests(), rawAtSlider + 3) << "the loop went on";
+        }
+        Pump(1.3 - ran); // the Stop that was not needed
+    }
 }

@@ -26,6 +26,7 @@ protected:
             thdArrayEE[i] = (unsigned short)(600 - i);
             thdArray0[i] = 0;
             adbuf100[i] = 0;
+            xArray[i] = 2.0 + 4.0 * i; // positions on the line, not point numbers
         }
     }
     void TearDown() override { ShutDown(); }
@@ -172,6 +173,9 @@ TEST_F(VideoThresholdTest, PreviewIsThePercentOfTheVideoSignalOverTheStoredCurve
     EXPECT_EQ(drawn[2].style, VAL_THIN_LINE);
     EXPECT_EQ(drawn[2].color, VAL_DK_GREEN);
     EXPECT_EQ(drawn[2].y, asVector(thdArrayDYN));
+    const std::vector<double> positions(xArray, xArray + kVideoPoints);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CurveXs(pHandle, PANEL_GRAPHVIDEO, i), positions) << "curve " << i;
 
     // Above 100 % a high word is capped instead of wrapping.
     ASSERT_EQ(SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 1000), 0);

@@ -124,6 +124,33 @@ int Dimmed(int panel, int control)
     return Attribute(panel, control, ATTR_DIMMED);
 }
 
+namespace {
+template <typename Value>
+std::vector<Value> curvePoints(int panel, int control, int index, bool xs)
+{
+    std::vector<Value> out;
+    GraphPlotInfo info{};
+    if (GetGraphPlot(panel, control, index, &info) != 0)
+        return out;
+    for (int p = 0; p < info.count; ++p) {
+        double x = 0, y = 0;
+        GetGraphPlotPoint(panel, control, index, p, &x, &y);
+        out.push_back(Value(xs ? x : y));
+    }
+    return out;
+}
+} // namespace
+
+std::vector<double> CurveXs(int panel, int control, int index)
+{
+    return curvePoints<double>(panel, control, index, true);
+}
+
+std::vector<unsigned short> CurveYs(int panel, int control, int index)
+{
+    return curvePoints<unsigned short>(panel, control, index, false);
+}
+
 std::array<unsigned short, kRecordWords> RecordWords()
 {
     std::array<unsigned short, kRecordWords> r{};

@@ -40,6 +40,9 @@ int IntValue(int panel, int control);
 double DoubleValue(int panel, int control);
 int Attribute(int panel, int control, int attribute);
 int Dimmed(int panel, int control);
+// The x and the y values of curve `index` of a graph; empty when it has none.
+std::vector<double> CurveXs(int panel, int control, int index);
+std::vector<unsigned short> CurveYs(int panel, int control, int index);
 // The whole parameter record, for comparisons.
 std::array<unsigned short, kRecordWords> RecordWords();
 
