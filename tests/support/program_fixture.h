@@ -42,6 +42,8 @@ int Attribute(int panel, int control, int attribute);
 int Dimmed(int panel, int control);
 // The whole parameter record, for comparisons.
 std::array<unsigned short, kRecordWords> RecordWords();
+// Bank 0 or 1 of the record, as it goes on the wire (leaves it in pp).
+sim::Bank RecordBank(int bank);
 
 // Requests the sim received, as command words.
 std::vector<int> RequestCommands(const sim::SimSensor& sensor);
