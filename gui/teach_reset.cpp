@@ -1,6 +1,6 @@
 // One-frame commands from the main panel. Both carry whatever pp holds; the
-// sensor only looks at the command word. Any reply to the request is the
-// answer.
+// sensor only looks at the command word. Any frame that begins with the reply
+// sync word is the answer, whatever command word it carries.
 #include "gui/teach_reset.h"
 #include "app/KARVOZuvodE302.h"
 #include "gui/parameter_exchange.h"

@@ -1,6 +1,7 @@
 // Exchanges with the sensor: the one path every request takes, the reply
 // waits and the block-read bracket. See exchange.h for the rules.
 #include "link/exchange.h"
+#include "link/reply_framer.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -10,10 +11,54 @@ namespace {
 
 constexpr int kCommandOffset = 2;
 constexpr unsigned short kFirstNarrowFirmware = 300;
+constexpr unsigned char kReplySyncHigh = 0x00;
+constexpr unsigned char kReplySyncLow = 0xAA;
+
+static_assert(kFramerFrameBytes == kFrameBytes, "the framer takes whole frames");
 
 Exchange* g_onLine = nullptr; // the request awaiting its reply, if any
 unsigned g_lineGeneration = 0; // counts AbandonLine calls
+unsigned g_requestsSent = 0;   // counts the requests sent by SendRequest
 int g_blockReads = 0;          // nesting depth of block reads
+ReplyFramer g_received;        // bytes in from the line, not yet decided on
+
+// Where the answer's content is defined by the request (the banks, the raw
+// frame, the hardware description, calibration), the answer repeats the
+// request's command word after the sync word; the others answer with any
+// frame, so the sync word alone marks them.
+bool answerNamesItsRequest(unsigned short command)
+{
+    switch (command) {
+    case CMD_READ_RAM:
+    case CMD_READ_EEPROM:
+    case CMD_RAW_FRAME:
+    case CMD_HARDWARE:
+    case CMD_CALIBRATION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes an answer to `command` begins with; returns their count.
+int answerStart(unsigned short command, unsigned char start[kFramerMaxStartBytes])
+{
+    start[0] = kReplySyncHigh;
+    start[1] = kReplySyncLow;
+    if (!answerNamesItsRequest(command))
+        return 2;
+    start[2] = (unsigned char)(command >> 8);
+    start[3] = (unsigned char)(command & 0xFF);
+    return 4;
+}
+
+// A failed frame is an outcome for the line check (which reports it) and for
+// a raw-frame request (a loop goes on at its pace); other exchanges wait on
+// for their answer within their time-out.
+bool failedFrameEndsWait(unsigned short command)
+{
+    return command == CMD_ECHO || command == CMD_RAW_FRAME;
+}
 
 // When a wait that began at `since` must look at its clock again: just
 // past its time-out. Replies and presses wake it before that.
@@ -51,11 +96,14 @@ void waitOutLine()
     }
 }
 
-// Decodes the kept reply of `ex` as the receive callback once did.
+// Decodes the kept reply of `ex` as the receive callback once did; a reply
+// that is not usable is put in szReadBuf but not decoded.
 void takeKeptReply(Exchange* ex)
 {
+    const bool stale = ex->command == CMD_RAW_FRAME && ex->sentAs != g_requestsSent;
+    ex->usable = !ex->failedFrame && !stale;
     std::memcpy(szReadBuf, ex->reply, kFrameBytes);
-    graph_flag = GetRxBuf();
+    graph_flag = ex->usable ? GetRxBuf() : 0;
     rx_flag = 1;
     ex->state = kExchangeIdle;
 }
@@ -74,13 +122,18 @@ int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     waitOutLine();
 
     FlushInQ(port);
+    DropReceivedBytes();
     FlushOutQ(port);
     rx_flag = 0;
     FillTxBuf(command, subCode, words);
+    ++g_requestsSent;
     if (ex) {
         ex->command = command;
         ex->state = kExchangePending;
         ex->sentAt = Timer();
+        ex->sentAs = g_requestsSent;
+        ex->failedFrame = false;
+        ex->usable = false;
         g_onLine = ex;
     }
     nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
@@ -126,17 +179,40 @@ void AbandonLine()
         g_onLine->state = kExchangeNoReply;
         g_onLine = nullptr;
     }
+    DropReceivedBytes();
     ++g_lineGeneration;
 }
 
-void DeliverReply()
+int DeliverReplyBytes(const char* bytes, int count)
 {
-    Exchange* ex = g_onLine;
-    if (!ex || plainlyAnswersAnother(*ex, szReadBuf))
-        return; // nobody asked for it: dropped
-    std::memcpy(ex->reply, szReadBuf, kFrameBytes);
-    ex->state = kExchangeAnswered;
-    g_onLine = nullptr;
+    g_received.append(bytes, count);
+    for (;;) {
+        Exchange* ex = g_onLine;
+        if (!ex)
+            break; // nobody asked for it: dropped
+        unsigned char start[kFramerMaxStartBytes];
+        const int startBytes = answerStart(ex->command, start);
+        char frame[kFrameBytes];
+        const ReplyFramer::Outcome outcome = g_received.take(start, startBytes, frame);
+        if (outcome == ReplyFramer::kNeedMore)
+            return g_received.missing();
+        if (outcome == ReplyFramer::kAnswer && plainlyAnswersAnother(*ex, frame))
+            continue;
+        if (outcome == ReplyFramer::kFailedFrame && !failedFrameEndsWait(ex->command))
+            continue;
+        std::memcpy(ex->reply, frame, kFrameBytes);
+        ex->failedFrame = outcome == ReplyFramer::kFailedFrame;
+        ex->state = kExchangeAnswered;
+        g_onLine = nullptr;
+        break;
+    }
+    DropReceivedBytes(); // the rest belongs to no answer
+    return 0;
+}
+
+void DropReceivedBytes()
+{
+    g_received.clear();
 }
 
 // ---- block reads ------------------------------------------------------------
@@ -162,6 +238,7 @@ int SendBlockRequest()
 {
     FlushOutQ(com);
     FlushInQ(com);
+    DropReceivedBytes();
     rx_flag = 0;
     nBytesW = ComWrt(com, szWriteBuf, kFrameBytes);
     return nBytesW;

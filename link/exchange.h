@@ -8,6 +8,13 @@
 // finds its reply waiting. A block read (data blocks, firmware text) holds
 // back every control event except the mouse-down ones (Stop and its kind) and
 // the close, and runs them when the block read has ended.
+//
+// A reply counts only when it is the sensor's answer: it begins with the
+// reply sync word and, where the answer's content depends on the request,
+// with the request's command word after it. Bytes ahead of that start are
+// skipped; 36 bytes without it are one failed frame, which ends the wait of
+// the line check and of a raw-frame request (a loop keeps its pace) and is
+// passed over by every other exchange.
 #pragma once
 
 #include "link/com232.h"
@@ -23,6 +30,13 @@ struct Exchange {
     unsigned short command = 0; // command word of the request
     int state = 0;              // kExchangeIdle, kExchangePending, ...
     double sentAt = 0;          // Timer() when the request went out
+    unsigned sentAs = 0;        // count of requests sent up to this one
+    bool failedFrame = false;   // the kept reply is 36 bytes that started no answer
+    // After the reply was taken: it is the sensor's answer and still tells
+    // the truth. A failed frame is not; nor are live values whose request
+    // went out before another request (a nested Teach, Reset, calibration),
+    // which may have changed what the sensor measures against.
+    bool usable = false;
     char reply[kFrameBytes] = {};
 };
 
@@ -33,8 +47,8 @@ enum ExchangeState {
     kExchangeNoReply = 3   // its time-out passed, or the port was closed
 };
 
-// Where a wait gives up: the Parts give some waits "strictly more than
-// TIMEOUT" and others "at least TIMEOUT".
+// Where a wait gives up: some exchanges wait "strictly more than TIMEOUT",
+// others end as soon as TIMEOUT has passed; each caller keeps its own.
 enum ReplyBoundary { kAfterTimeout, kAtTimeout };
 
 // Sends a 36-byte request on `port` (com by default): waits out the request
@@ -45,8 +59,9 @@ enum ReplyBoundary { kAfterTimeout, kAtTimeout };
 int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
                 const unsigned short* payload, int port = -1);
 
-// Waits for the reply of `ex`, processing events: 1 when it came (decoded
-// into pp, graph_flag set, rx_flag 1), 0 when the time-out passed first or
+// Waits for the reply of `ex`, processing events: 1 when it came (rx_flag 1;
+// when usable, decoded into pp and graph_flag set, else graph_flag 0 and pp
+// untouched), 0 when the time-out passed first or
 // the line was closed. Sets no status text. After a time-out the request
 // stays on the line until the exchange ends, so a loop can still take a late
 // reply.
@@ -63,9 +78,13 @@ void EndExchange(Exchange* ex);
 // will be answered, so every wait ends at once.
 void AbandonLine();
 
-// The receive callback's half: a 36-byte reply read into szReadBuf goes to
-// the exchange on the line, unless it plainly answers another request.
-void DeliverReply();
+// The receive callback's half: takes the bytes that came in and hands the
+// answer of the request on the line to its exchange, keeping what may still
+// belong to it. Returns how many more bytes it needs before it can decide,
+// or 0 when nothing is awaited any more (what came is dropped).
+int DeliverReplyBytes(const char* bytes, int count);
+// Forgets the bytes kept for a reply; with every flush of the input queue.
+void DropReceivedBytes();
 
 // ---- block reads ------------------------------------------------------------
 // The firmware text and the data blocks come as raw bytes with no frame, read

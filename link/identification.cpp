@@ -50,7 +50,11 @@ int GetHARDWAREInfo()
     if (!WaitRxFull(&hardware))
         return 0;
 
+    // Only the sensor's hardware description is taken, none of another
+    // frame's words.
     const HardwareReply reply = DecodeHardwareReply(szReadBuf);
+    if (reply.command != kReplyHardware)
+        return 0;
     ccdtype = reply.ccdType;
     ccdmaxpixel = reply.maxPixel;
     ccdresolution = reply.resolution;
@@ -60,8 +64,6 @@ int GetHARDWAREInfo()
     ccdpixE = reply.lastPixel;
     softversion = reply.softVersion;
     adcmax = reply.adcMax;
-    if (reply.command != kReplyHardware)
-        return 0;
 
     ccdvirtpixelReceived = ccdvirtpixel;
     int spacing = VideoSampleSpacing(ccdvirtpixel);

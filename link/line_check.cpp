@@ -18,7 +18,9 @@ int CheckComLine(int port)
     Exchange echo;
     SendRequest(&echo, CMD_ECHO, 0, pp, port);
     if (WaitRxFull(&echo)) {
-        // Only the sync word counts, whatever command word follows it.
+        // Only the sync word counts, whatever command word follows it. The
+        // receive path skips bytes ahead of it; 36 bytes without it come
+        // here as they are and fail the check.
         pp[0] = WordAt(szReadBuf);
         if (pp[0] == kReplySync) {
             SetStatusText("Echo Check - Line Ok!");

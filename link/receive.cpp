@@ -6,21 +6,46 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
-// Receive callback: takes one reply, hands it on and drops whatever follows.
+namespace {
+
+int g_notifyCount = kFrameBytes; // bytes that wake the callback
+
+void installWithNotifyCount(int count)
+{
+    g_notifyCount = count;
+    InstallComCallback(com, eventMask, count, syncChar, RX_Receive_Function, nullptr);
+}
+
+} // namespace
+
+// Receive callback: reads what is waiting and hands it to the exchange on
+// the line. Bytes that may still turn out to be (the start of) its answer
+// are kept, and the callback wakes again when the rest of a frame can be
+// there; everything else is dropped.
 void RX_Receive_Function(int, int events, void*)
 {
     if (!(events & kComBytesReceived))
         return;
-    const int n = ComRd(com, szReadBuf, kFrameBytes);
-    if (n == kFrameBytes)
-        DeliverReply();
-    // Fewer bytes: the port went away between the notification and the read.
-    FlushInQ(com);
+    int waiting = GetInQLen(com);
+    if (waiting > kLinkBufferBytes)
+        waiting = kLinkBufferBytes;
+    // Fewer bytes than announced: the port went away between the
+    // notification and the read.
+    const int n = waiting > 0 ? ComRd(com, szReadBuf, waiting) : 0;
+    const int missing = DeliverReplyBytes(szReadBuf, n > 0 ? n : 0);
+    if (missing == 0) {
+        FlushInQ(com);
+        if (g_notifyCount != kFrameBytes)
+            installWithNotifyCount(kFrameBytes);
+    } else if (missing != g_notifyCount || GetInQLen(com) >= missing) {
+        installWithNotifyCount(missing); // also looks at once at what is waiting
+    }
 }
 
 void InstallReceiveCallback()
 {
-    InstallComCallback(com, eventMask, kFrameBytes, syncChar, RX_Receive_Function, nullptr);
+    DropReceivedBytes();
+    installWithNotifyCount(kFrameBytes);
 }
 
 void RemoveReceiveCallback()

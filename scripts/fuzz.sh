@@ -4,6 +4,11 @@
 # (10,000,000 unless given). Prints runs per second and findings per target;
 # exits non-zero when any target found something (the input that did it is
 # kept in build-fuzz/findings/).
+# Then runs the disturbed-line property test of the test suite (seeded random
+# noise, torn and broken replies during Get, Send, Teach, the run loop and a
+# calibration) for PROPERTY_SECONDS seconds (600 unless given) against the
+# test build in build/ (scripts/build.sh build); KARVO_PROPERTY_SEED repeats
+# a run whose seed a failure printed.
 #   scripts/fuzz.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +28,7 @@ targets=(
   "fuzz_data_block 128"
   "fuzz_parameter_file 1024"
   "fuzz_request_assembler 512"
+  "fuzz_reply_framer 1024"
 )
 findings_dir=build-fuzz/findings
 mkdir -p "$findings_dir"
@@ -54,4 +60,12 @@ for entry in "${targets[@]}"; do
     printf '%-24s %12s %10.1f %10s  %s\n' "$name" "$done_runs" "$seconds" "$rate" none
   fi
 done
+
+property_seconds=${PROPERTY_SECONDS:-600}
+if [ "$property_seconds" -gt 0 ]; then
+  cmake --build build -j2 --target karvo_tests
+  echo "disturbed-line property test for ${property_seconds} s"
+  QT_QPA_PLATFORM=offscreen KARVO_BIN_DIR=$PWD/build/bin KARVO_PROPERTY_SECONDS=$property_seconds \
+    build/bin/karvo_tests --gtest_filter='DisturbedLineProperty.*' || failed=1
+fi
 exit "$failed"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,12 +32,53 @@ const char kUsage[] =
     "  --firmware-version N     firmware version; below 300 all replies carry 16 words (300)\n"
     "  --firmware-text TEXT     firmware text, at most 72 characters\n"
     "  --silent                 receive requests but never answer\n"
-    "  --help                   show this text\n";
+    "  --fault KIND[,KEY=VALUE...]\n"
+    "                           disturb the line; may be given more than once\n"
+    "  --help                   show this text\n"
+    "\n"
+    "Faults (KIND), each acting on the replies to matching requests:\n"
+    "  silent        no reply\n"
+    "  wrong-sync    the reply starts 00 AB instead of 00 AA\n"
+    "  garbage       random bytes instead of the reply (length: count, 0 = 36)\n"
+    "  short         only the first `length` bytes of the reply (0 = half)\n"
+    "  long          the reply and `length` random bytes after it (0 = 8)\n"
+    "  late          the reply `delay` seconds later than the line allows (2)\n"
+    "  noise-ahead   `length` random bytes directly ahead of the reply (0 = 2)\n"
+    "  torn          the reply in two pieces: `length` bytes (0 = half), then\n"
+    "                the rest `gap` seconds later (0.05)\n"
+    "  noise-inside  `length` random bytes (0 = 4) inside the reply, after its\n"
+    "                first `at` bytes (0 = half)\n"
+    "  drop-block    no answer to a data-block request\n"
+    "and on the line itself:\n"
+    "  noise         bursts of `length` random bytes (0 = 6) between replies,\n"
+    "                at most one per `interval` seconds (0.05)\n"
+    "  flood         bursts of `length` random bytes (0 = 256) every `interval`\n"
+    "                seconds, whatever else the line carries\n"
+    "Keys: command=N (only requests with this command word), sub-code=N,\n"
+    "count=N (the next N replies or bursts; 0 = for good), skip=N (let N\n"
+    "matching replies pass first), length=N, at=N, delay=S, gap=S, interval=S.\n"
+    "Random bytes are never 0x00, so they never look like a reply's start.\n"
+    "Example: --fault noise-ahead,command=2,length=3,count=1\n";
 
 struct Options {
   karvo::sim::SimConfig config;
   std::string link;
   bool silent = false;
+  std::vector<karvo::sim::Fault> faults;
+};
+
+struct FaultName {
+  const char* name;
+  karvo::sim::Fault::Kind kind;
+};
+using Kind = karvo::sim::Fault::Kind;
+constexpr FaultName kFaultNames[] = {
+    {"silent", Kind::Silent},          {"wrong-sync", Kind::WrongSync},
+    {"garbage", Kind::Garbage},        {"short", Kind::ShortReply},
+    {"long", Kind::LongReply},         {"late", Kind::LateReply},
+    {"noise-ahead", Kind::NoiseAhead}, {"torn", Kind::TornReply},
+    {"noise-inside", Kind::NoiseInside}, {"drop-block", Kind::DropDataBlock},
+    {"noise", Kind::Noise},            {"flood", Kind::Flood},
 };
 
 bool parseNumber(const char* text, long low, long high, long* out) {
@@ -45,6 +87,58 @@ bool parseNumber(const char* text, long low, long high, long* out) {
   const long v = std::strtol(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
   *out = v;
+  return true;
+}
+
+bool parseSeconds(const std::string& text, double* out) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || !(v >= 0) || v > 3600) return false;
+  *out = v;
+  return true;
+}
+
+// One --fault value: KIND[,KEY=VALUE...]. False when anything is unknown.
+bool parseFault(const std::string& spec, karvo::sim::Fault* f) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = spec.find(',', from);
+    parts.push_back(spec.substr(from, comma == std::string::npos ? comma : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  bool known = false;
+  for (const FaultName& n : kFaultNames)
+    if (parts[0] == n.name) {
+      f->kind = n.kind;
+      known = true;
+    }
+  if (!known) return false;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::size_t eq = parts[i].find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = parts[i].substr(0, eq);
+    const std::string value = parts[i].substr(eq + 1);
+    long n = 0;
+    const bool number = parseNumber(value.c_str(), 0, 1000000, &n);
+    if (key == "command" || key == "sub-code") {
+      if (!number || n > 65535) return false;
+      (key == "command" ? f->command : f->subCode) = static_cast<int>(n);
+    } else if (key == "count" || key == "skip") {
+      if (!number) return false;
+      (key == "count" ? f->count : f->skip) = static_cast<unsigned>(n);
+    } else if (key == "length" || key == "at") {
+      if (!number) return false;
+      (key == "length" ? f->length : f->at) = static_cast<std::size_t>(n);
+    } else if (key == "delay" || key == "gap" || key == "interval") {
+      double* field = key == "delay" ? &f->delay : key == "gap" ? &f->gap : &f->interval;
+      if (!parseSeconds(value, field)) return false;
+    } else {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -90,6 +184,10 @@ int parseArgs(int argc, char** argv, Options* o) {
       ok = word(&id.pcbType);
     } else if (arg == "--firmware-version") {
       ok = word(&id.softVersion);
+    } else if (arg == "--fault") {
+      karvo::sim::Fault f;
+      ok = parseFault(value, &f);
+      if (ok) o->faults.push_back(f);
     } else if (arg == "--firmware-text") {
       id.firmwareText = value;
       ok = id.firmwareText.size() <= 72;
@@ -155,6 +253,7 @@ int main(int argc, char** argv) {
   try {
     karvo::sim::SimSensor sensor(options.config);
     if (options.silent) sensor.setFault({karvo::sim::Fault::Kind::Silent});
+    for (const karvo::sim::Fault& f : options.faults) sensor.setFault(f);
     const std::string& device = sensor.devicePath();
     if (!options.link.empty() && !makeLink(options.link, device)) return 1;
     if (options.link.empty())

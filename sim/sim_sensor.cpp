@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <random>
@@ -28,6 +29,9 @@ constexpr double kBitsPerByte = 10;           // start bit, 8 data bits, stop bi
 constexpr std::size_t kOutputLimit = 1 << 16;  // drop output nobody reads beyond this
 constexpr std::size_t kDefaultLongExtra = 8;
 constexpr std::size_t kDefaultNoiseBurst = 6;
+constexpr std::size_t kDefaultNoiseAhead = 2;
+constexpr std::size_t kDefaultNoiseInside = 4;
+constexpr std::size_t kDefaultFloodBurst = 256;
 
 timespec toTimespec(double seconds) {
   if (seconds < 0) seconds = 0;
@@ -38,8 +42,10 @@ timespec toTimespec(double seconds) {
 }
 
 bool isReplyFault(Fault::Kind k) {
-  return k != Fault::Kind::Noise && k != Fault::Kind::Disappear;
+  return k != Fault::Kind::Noise && k != Fault::Kind::Disappear && k != Fault::Kind::Flood;
 }
+
+bool isLineNoise(Fault::Kind k) { return k == Fault::Kind::Noise || k == Fault::Kind::Flood; }
 
 }  // namespace
 
@@ -100,6 +106,9 @@ struct SimSensor::Impl {
   void randomFill(std::uint8_t* at, std::size_t n);
   void releaseDue(double now);
   void maybeNoise(double now);
+  void maybeFlood(double now);
+  void burst(Fault::Kind kind, std::size_t defaultLength, double now, double* next);
+  void queueReply(std::vector<std::uint8_t> bytes, double startAt, int command);
   void writeOut();
   void closeLine();
   double nextWakeup(double now) const;
@@ -119,6 +128,7 @@ struct SimSensor::Impl {
   std::deque<Pending> queue;
   double lineFreeAt = 0;
   double nextNoise = 0;
+  double nextFlood = 0;
   std::vector<std::uint8_t> out;
   std::vector<WireRecord> requests;
   std::vector<WireRecord> replies;
@@ -161,6 +171,7 @@ void SimSensor::Impl::run() {
     if (gone) continue;
     releaseDue(t);
     maybeNoise(t);
+    maybeFlood(t);
     if (!out.empty()) writeOut();
     if ((fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) {
       // Our own slave descriptor should prevent this; don't spin if it happens.
@@ -176,9 +187,10 @@ double SimSensor::Impl::nextWakeup(double now) const {
   if (gone) return -1;
   double until = -1;
   if (!queue.empty()) until = queue.front().deadline;
-  if (noiseActive()) {
-    const double noiseAt = std::max(nextNoise, now);
-    until = until < 0 ? noiseAt : std::min(until, noiseAt);
+  for (const ActiveFault& a : faults) {
+    if (!isLineNoise(a.fault.kind)) continue;
+    const double at = std::max(a.fault.kind == Fault::Kind::Flood ? nextFlood : nextNoise, now);
+    until = until < 0 ? at : std::min(until, at);
   }
   return until;
 }
@@ -214,24 +226,40 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
   if (!reply) return;
   std::vector<std::uint8_t> bytes = std::move(*reply);
   double lateBy = 0;
+  std::optional<Fault> torn;
   if (ActiveFault* a = takeFault(rq, true)) {
     if (a->fault.kind == Fault::Kind::LateReply) lateBy = std::max(0.0, a->fault.delay);
+    if (a->fault.kind == Fault::Kind::TornReply) torn = a->fault;
     bytes = mangle(a->fault, std::move(bytes));
   }
   faults.erase(std::remove_if(faults.begin(), faults.end(),
                               [](const ActiveFault& a) { return a.fault.count > 0 && a.left == 0; }),
                faults.end());
   if (bytes.empty()) return;
+  // A reply starts once the request's own bytes have crossed the line.
+  const double replyStart = now + lateBy + (baud > 0 ? frames::kFrameBytes * kBitsPerByte / baud : 0);
+  if (!torn) {
+    queueReply(std::move(bytes), replyStart, rq.command);
+    return;
+  }
+  // The first piece goes when the line allows, the rest after the gap.
+  const std::size_t first = std::min(bytes.size(), torn->length ? torn->length : bytes.size() / 2);
+  std::vector<std::uint8_t> rest(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end());
+  bytes.resize(first);
+  queueReply(std::move(bytes), replyStart, rq.command);
+  if (!rest.empty()) queueReply(std::move(rest), lineFreeAt + std::max(0.0, torn->gap), rq.command);
+}
 
-  double deadline = now + lateBy;
+// Queues reply bytes to go out once they can have crossed the line,
+// starting no earlier than `startAt` and behind what is queued already.
+void SimSensor::Impl::queueReply(std::vector<std::uint8_t> bytes, double startAt, int command) {
+  double deadline = startAt;
   if (baud > 0) {
-    const double perByte = kBitsPerByte / baud;
-    const double replyBytes = static_cast<double>(bytes.size());
-    deadline = std::max(now + lateBy + (static_cast<double>(frames::kFrameBytes) + replyBytes) * perByte,
-                        lineFreeAt + replyBytes * perByte);
+    const double onLine = static_cast<double>(bytes.size()) * kBitsPerByte / baud;
+    deadline = std::max(startAt, lineFreeAt) + onLine;
   }
   lineFreeAt = deadline;
-  queue.push_back({deadline, std::move(bytes), rq.command});
+  queue.push_back({deadline, std::move(bytes), command});
 }
 
 // First fault that applies to this request; uses up one of its count.
@@ -268,10 +296,20 @@ std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<st
     case Fault::Kind::Garbage: {
       std::vector<std::uint8_t> junk(f.length ? f.length : reply.size());
       randomFill(junk.data(), junk.size());
-      // Never let garbage pass for a reply by chance.
-      if (junk.size() > 1 && junk[0] == frames::kSyncHigh && junk[1] == frames::kReplySyncLow)
-        junk[0] = 0xFF;
       return junk;
+    }
+    case Fault::Kind::NoiseAhead: {
+      std::vector<std::uint8_t> noisy(f.length ? f.length : kDefaultNoiseAhead);
+      randomFill(noisy.data(), noisy.size());
+      noisy.insert(noisy.end(), reply.begin(), reply.end());
+      return noisy;
+    }
+    case Fault::Kind::NoiseInside: {
+      const std::size_t at = std::min(reply.size(), f.at ? f.at : reply.size() / 2);
+      std::vector<std::uint8_t> noise(f.length ? f.length : kDefaultNoiseInside);
+      randomFill(noise.data(), noise.size());
+      reply.insert(reply.begin() + static_cast<std::ptrdiff_t>(at), noise.begin(), noise.end());
+      return reply;
     }
     case Fault::Kind::ShortReply:
       reply.resize(std::min(reply.size(), f.length ? f.length : reply.size() / 2));
@@ -287,8 +325,9 @@ std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<st
   }
 }
 
+// Noise bytes: 1..255, never 0x00 (see Fault).
 void SimSensor::Impl::randomFill(std::uint8_t* at, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint8_t>(rng() & 0xFF);
+  for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint8_t>(1 + rng() % 255);
 }
 
 // Hands every reply whose time has come to the line, in order.
@@ -308,14 +347,26 @@ void SimSensor::Impl::releaseDue(double now) {
 // replies rather than inside one.
 void SimSensor::Impl::maybeNoise(double now) {
   if (!queue.empty() || !out.empty() || now < nextNoise) return;
+  burst(Fault::Kind::Noise, kDefaultNoiseBurst, now, &nextNoise);
+}
+
+// A flood goes out whatever else the line carries, as a babbling device on
+// the same line would.
+void SimSensor::Impl::maybeFlood(double now) {
+  if (now < nextFlood) return;
+  burst(Fault::Kind::Flood, kDefaultFloodBurst, now, &nextFlood);
+}
+
+// One burst of the first fault of `kind`; sets when the next may go.
+void SimSensor::Impl::burst(Fault::Kind kind, std::size_t defaultLength, double now, double* next) {
   for (auto it = faults.begin(); it != faults.end(); ++it) {
-    if (it->fault.kind != Fault::Kind::Noise) continue;
-    std::vector<std::uint8_t> burst(it->fault.length ? it->fault.length : kDefaultNoiseBurst);
-    randomFill(burst.data(), burst.size());
-    out.insert(out.end(), burst.begin(), burst.end());
-    replies.push_back({std::move(burst), now, -1});
+    if (it->fault.kind != kind) continue;
+    std::vector<std::uint8_t> bytes(it->fault.length ? it->fault.length : defaultLength);
+    randomFill(bytes.data(), bytes.size());
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    replies.push_back({std::move(bytes), now, -1});
     changed.notify_all();
-    nextNoise = now + it->fault.interval;
+    *next = now + it->fault.interval;
     if (it->fault.count > 0 && --it->left == 0) faults.erase(it);
     return;
   }
@@ -441,6 +492,7 @@ void SimSensor::setFault(const Fault& fault) {
     std::lock_guard<std::mutex> lock(impl_->m);
     // A fresh noise fault starts with a burst as soon as the line is idle.
     if (fault.kind == Fault::Kind::Noise && !impl_->noiseActive()) impl_->nextNoise = 0;
+    if (fault.kind == Fault::Kind::Flood) impl_->nextFlood = 0;
     impl_->faults.push_back({fault, fault.count, fault.skip});
   }
   impl_->wake();

@@ -66,6 +66,13 @@ struct Fault {
     Noise,          // unsolicited bursts of `length` random bytes while no reply is
                     // due, at most one per `interval`; the first comes at once
     Disappear,      // the line goes away when a matching request arrives
+    NoiseAhead,     // `length` random bytes directly ahead of the reply
+    TornReply,      // the reply in two pieces, the first `length` bytes, then
+                    // the rest `gap` seconds later
+    NoiseInside,    // `length` random bytes put into the reply after its
+                    // first `at` bytes
+    Flood,          // bursts of `length` random bytes every `interval`,
+                    // whatever else is on the line
   };
   Kind kind = Kind::Silent;
   // 0: until clearFaults(). N > 0: the next N matching replies; for Noise,
@@ -74,15 +81,21 @@ struct Fault {
   int command = -1;         // only requests with this command word; -1: any
                             // (Noise is not tied to requests and ignores it)
   std::size_t length = 0;   // Garbage: 0 = the reply's own length;
-                            // ShortReply: 0 = half the reply;
-                            // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes
-  double interval = 0.05;   // Noise: least seconds between bursts
+                            // ShortReply, TornReply: 0 = half the reply;
+                            // LongReply: 0 = 8 extra bytes; Noise: 0 = 6 bytes;
+                            // NoiseAhead: 0 = 2 bytes; NoiseInside: 0 = 4 bytes;
+                            // Flood: 0 = 256 bytes per burst
+  double interval = 0.05;   // Noise, Flood: least seconds between bursts
   int subCode = -1;         // only requests with this sub-code (for a data block:
                             // its offset 0, 64, 128 or 192); -1: any
   double delay = 2.0;       // LateReply: seconds added to the reply's time
   unsigned skip = 0;        // matching replies that pass untouched before the
                             // fault starts (the third block of an array: 2)
+  double gap = 0.05;        // TornReply: seconds between the two pieces
+  std::size_t at = 0;       // NoiseInside: reply bytes ahead of the noise; 0 = half
 };
+// Random bytes the sensor sends as noise or garbage are never 0x00, so that
+// they never look like the start of a reply (00 AA) by chance.
 
 // One thing that crossed the line: a complete request as received, or what
 // the sensor wrote (a reply, mangled or not, or a noise burst).

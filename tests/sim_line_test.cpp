@@ -113,6 +113,18 @@ TEST_F(SimLine, OneShotFaultsMangleOneReply) {
          ASSERT_EQ(b.size(), 41u);
          EXPECT_EQ(Bytes(b.begin(), b.begin() + 36), good);
        }},
+      {"noise ahead", {Kind::NoiseAhead, 1, -1, 3},
+       [&](const Bytes& b) {
+         ASSERT_EQ(b.size(), 39u);
+         EXPECT_EQ(Bytes(b.begin() + 3, b.end()), good);
+         EXPECT_TRUE(std::none_of(b.begin(), b.begin() + 3, [](std::uint8_t x) { return x == 0; }));
+       }},
+      {"noise inside, default half", {Kind::NoiseInside, 1},
+       [&](const Bytes& b) {
+         ASSERT_EQ(b.size(), 40u);
+         EXPECT_EQ(Bytes(b.begin(), b.begin() + 18), Bytes(good.begin(), good.begin() + 18));
+         EXPECT_EQ(Bytes(b.begin() + 22, b.end()), Bytes(good.begin() + 18, good.end()));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +132,35 @@ TEST_F(SimLine, OneShotFaultsMangleOneReply) {
     c.check(roundTrip(rq));
     EXPECT_EQ(roundTrip(rq), good) << "one reply only";
   }
+}
+
+// A torn reply: the first piece when the line allows, the rest after the gap.
+TEST_F(SimLine, ATornReplyComesInTwoPiecesWithTheGapBetween) {
+  const Bytes rq = requestBytes(5, 0, {7});
+  Fault torn{Kind::TornReply, 1, -1, 10};
+  torn.gap = 0.2;
+  sim.setFault(torn);
+  ASSERT_TRUE(line.write(rq));
+  const Bytes good = echoOf(rq);
+  const Bytes first = line.read(10, kWait);
+  EXPECT_EQ(first, Bytes(good.begin(), good.begin() + 10));
+  const Bytes rest = line.read(26, kWait);
+  EXPECT_EQ(rest, Bytes(good.begin() + 10, good.end()));
+  const auto rp = sim.replies();
+  ASSERT_EQ(rp.size(), 2u);
+  EXPECT_GE(rp[1].time - rp[0].time, 0.2);
+}
+
+// A flood goes on whatever the line carries, and ends after its bursts.
+TEST_F(SimLine, AFloodSendsItsBurstsBesideTheReplies) {
+  Fault flood{Kind::Flood, 4};
+  flood.length = 500;
+  flood.interval = 0.01;
+  sim.setFault(flood);
+  const Bytes rq = requestBytes(5, 0);
+  const Bytes got = roundTrip(rq, 0.1);
+  EXPECT_EQ(got.size(), 4u * 500u + 36u);
+  EXPECT_EQ(roundTrip(rq), echoOf(rq)) << "the flood is over";
 }
 
 TEST_F(SimLine, PermanentFaultLastsUntilCleared) {

@@ -176,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoFaultCase{"AShortReplyIsNoReply", Fault::Kind::ShortReply, 20,
                                     "Timeout-RS-232..."},
                       EchoFaultCase{"GarbageFailsTheCheckWithoutHarm", Fault::Kind::Garbage, 0,
-                                    "read error - not sync byte 0xAA!"}),
+                                    "read error - not sync byte 0xAA!"},
+                      EchoFaultCase{"NoiseAheadOfTheAnswerIsSkipped", Fault::Kind::NoiseAhead, 5,
+                                    nullptr},
+                      EchoFaultCase{"AnAnswerTornInTwoIsPutTogether", Fault::Kind::TornReply, 7,
+                                    nullptr}),
     [](const ::testing::TestParamInfo<EchoFaultCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)

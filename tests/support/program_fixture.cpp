@@ -158,6 +158,14 @@ std::array<unsigned short, kRecordWords> RecordWords()
     return r;
 }
 
+sim::Bank RecordBank(int bank)
+{
+    CopyVarsToPP((unsigned short)bank);
+    sim::Bank out{};
+    std::copy_n(pp, out.size(), out.begin());
+    return out;
+}
+
 std::vector<int> RequestCommands(const sim::SimSensor& sensor)
 {
     std::vector<int> commands;

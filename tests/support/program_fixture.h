@@ -45,6 +45,8 @@ std::vector<double> CurveXs(int panel, int control, int index);
 std::vector<unsigned short> CurveYs(int panel, int control, int index);
 // The whole parameter record, for comparisons.
 std::array<unsigned short, kRecordWords> RecordWords();
+// Bank 0 or 1 of the record, as it goes on the wire (leaves it in pp).
+sim::Bank RecordBank(int bank);
 
 // Requests the sim received, as command words.
 std::vector<int> RequestCommands(const sim::SimSensor& sensor);

@@ -1,0 +1,305 @@
+// Seeded random disturbances of the line (noise ahead of a reply, a reply's
+// start broken by noise, torn replies, garbage, a wrong sync; where and how
+// long at random) during Get, Send, Teach, the run loop (with a Teach inside
+// it) and the start of a calibration, at 19200 baud. Whatever happens, the
+// record only ever holds what it held or what the sensor sent as the answer,
+// no success is shown for anything else, the live values are the sensor's,
+// and every raw request carries the record's bank 0.
+//
+// The seed is printed; KARVO_PROPERTY_SEED repeats a run, and
+// KARVO_PROPERTY_SECONDS sets how long it goes on (45 s unless given;
+// scripts/fuzz.sh runs it longer).
+#include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
+
+#include "platform/ui.h"
+#include "popup/calibration.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace karvo;
+using namespace karvo::test;
+using sim::Bank;
+using sim::Fault;
+
+namespace {
+
+constexpr const char* kBankTaken = "Parameter-frame received! - Line Ok!";
+constexpr const char* kTimeoutText = "Timeout-RS-232...";
+constexpr const char* kCalibrationOn = "Calibration activated!";
+constexpr int kSetpointWord = kRecSetpoint - kRecDynPower;
+constexpr int kSlopeWord = 11;  // low halves of the stored slope and offset in bank 1
+constexpr int kOffsetWord = 13;
+constexpr double kDefaultSeconds = 45;
+
+unsigned long envNumber(const char* name, unsigned long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
+}
+
+void press(int panel, int control)
+{
+    SimulateCtrlEvent(panel, control, EVENT_LEFT_CLICK);
+}
+
+// The texts that end a bank read, in the order shown.
+std::vector<std::string> bankOutcomes(const StatusLog& log)
+{
+    std::vector<std::string> out;
+    for (const std::string& t : log.texts())
+        if (t == kBankTaken || t == kTimeoutText)
+            out.push_back(t);
+    return out;
+}
+
+class DisturbedLineProperty : public ProgramTest {
+protected:
+    DisturbedLineProperty()
+    {
+        startInSetUp = false;
+        config.baud = 19200;
+        config.live.object = sim::LiveOverride::Object::Frozen;
+        config.live.left = 300;
+        config.live.right = 700;
+        config.live.noise = false;
+    }
+
+    // One disturbance of the answer to `command`. Noise is put only into a
+    // reply's start: inside its words it could not be told from them, as
+    // the frame carries no check sum.
+    Fault disturbance(int command)
+    {
+        Fault f;
+        f.command = command;
+        f.count = 1;
+        f.skip = unsigned(rng() % 2);
+        switch (rng() % 5) {
+        case 0:
+            f.kind = Fault::Kind::NoiseAhead;
+            f.length = 1 + rng() % 12;
+            break;
+        case 1:
+            f.kind = Fault::Kind::NoiseInside;
+            f.at = 1 + rng() % 3;
+            f.length = 1 + rng() % 6;
+            break;
+        case 2:
+            f.kind = Fault::Kind::TornReply;
+            f.length = 1 + rng() % 35;
+            f.gap = 0.001 * double(rng() % 150);
+            break;
+        case 3:
+            f.kind = Fault::Kind::Garbage;
+            f.length = 1 + rng() % 72;
+            break;
+        default:
+            f.kind = Fault::Kind::WrongSync;
+            break;
+        }
+        return f;
+    }
+
+    void disturbSome(std::initializer_list<int> commands)
+    {
+        for (int command : commands)
+            if (rng() % 3 != 0)
+                sensor->setFault(disturbance(command));
+    }
+
+    // A bank the record does not hold: the setpoint (bank 0) or the stored
+    // slope (bank 1) moved at random, within what the pages take as it is
+    // (and never 170, whose bytes 00 AA would look like a reply's start).
+    Bank freshBank(int bank)
+    {
+        Bank b = RecordBank(bank);
+        const int word = bank == 0 ? kSetpointWord : kSlopeWord;
+        const unsigned short old = b[std::size_t(word)];
+        do
+            b[std::size_t(word)] = (unsigned short)(200 + rng() % 700);
+        while (b[std::size_t(word)] == old);
+        return b;
+    }
+
+    // Presses Stop at `seconds` and again every 0.3 s while a loop runs, as
+    // long as this step lasts: a press that falls into an exchange before
+    // the loop began does not end it.
+    void stopLoopsAfter(double seconds)
+    {
+        const int token = step_;
+        for (double t = seconds; t < seconds + 6.0; t += 0.3)
+            At(t, [this, token] {
+                if (token == step_ && stop_flag == 0)
+                    press(pHandle, PANEL_BTNSTOP);
+            });
+    }
+
+    void get()
+    {
+        const Bank before[2] = {RecordBank(0), RecordBank(1)};
+        const Bank sensorBank[2] = {freshBank(0), freshBank(1)};
+        sensor->setRamBank(0, sensorBank[0]);
+        sensor->setRamBank(1, sensorBank[1]);
+        disturbSome({2});
+        const StatusLog log;
+        press(pHandle, PANEL_BTNGET);
+        const std::vector<std::string> outcomes = bankOutcomes(log);
+        ASSERT_EQ(outcomes.size(), 2u);
+        for (int b = 0; b < 2; ++b) {
+            const Bank now = RecordBank(b);
+            const bool taken = now == sensorBank[b];
+            EXPECT_TRUE(taken || now == before[b]) << "bank " << b;
+            EXPECT_EQ(outcomes[std::size_t(b)], taken ? kBankTaken : kTimeoutText) << "bank " << b;
+        }
+    }
+
+    void send()
+    {
+        sensor->clearWire();
+        press(pHandle, PANEL_BTNSEND);
+        ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
+        Pump(0.05); // the sensor stores what it received
+        EXPECT_EQ(sensor->ramBank(0), RecordBank(0));
+        EXPECT_EQ(sensor->ramBank(1), RecordBank(1));
+    }
+
+    void teach()
+    {
+        Bank moved = RecordBank(0);
+        moved[kSetpointWord] = (unsigned short)(200 + rng() % 100); // never the object's place
+        sensor->setRamBank(0, moved);
+        const Bank before = RecordBank(0);
+        disturbSome({6, 2});
+        const StatusLog log;
+        press(pHandle, PANEL_BTNTEACH);
+        // The bank read after Teach shows its success only with the
+        // sensor's bank; without it the record keeps what it had.
+        const Bank now = RecordBank(0);
+        const std::vector<std::string> outcomes = bankOutcomes(log);
+        const auto successes = std::count(outcomes.begin(), outcomes.end(), kBankTaken);
+        ASSERT_LE(successes, 1);
+        EXPECT_EQ(now, successes ? sensor->ramBank(0) : before);
+    }
+
+    void run()
+    {
+        sensor->setRamBank(0, RecordBank(0)); // the live frames report the record's setpoint
+        const unsigned short oldSetpoint = parameter[kRecSetpoint];
+        const std::pair<int, int> startValues(Ledge, Redge);
+        shown_.clear();
+        const double length = 0.4 + 0.001 * double(rng() % 600);
+        const bool withTeach = rng() % 2 == 0;
+        for (unsigned i = 0, n = 1 + rng() % 3; i < n; ++i)
+            sensor->setFault(disturbance(8));
+        const int token = step_;
+        if (withTeach) {
+            At(0.1 + 0.001 * double(rng() % 200), [this, token] {
+                if (token != step_)
+                    return;
+                disturbSome({6, 2});
+                press(pHandle, PANEL_BTNTEACH);
+            });
+        }
+        for (double t = 0.05; t < length; t += 0.05)
+            At(t, [this, token] {
+                if (token == step_)
+                    shown_.emplace_back(Ledge, Redge);
+            });
+        stopLoopsAfter(length);
+        sensor->clearWire();
+        const StatusLog log;
+        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+        const bool teachRead = log.contains(kBankTaken);
+
+        for (const auto& values : shown_)
+            EXPECT_TRUE(values == startValues || values == std::make_pair(300, 700))
+                << values.first << " " << values.second;
+        const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
+        const Bank record0 = RecordBank(0);
+        bool afterRead = false;
+        for (const WireRequest& r : WireRequests(*sensor)) {
+            if (r.command == 2)
+                afterRead = true;
+            if (r.command != 8)
+                continue;
+            for (int i = 0; i < 15; ++i) {
+                if (i != kSetpointWord) {
+                    EXPECT_EQ(r.payload[std::size_t(i)], record0[std::size_t(i)]) << "word " << i;
+                }
+            }
+            const unsigned short carried = r.payload[kSetpointWord];
+            EXPECT_TRUE(carried == oldSetpoint || carried == taught) << carried;
+            // Once Teach's bank read brought the taught setpoint, every raw
+            // request carries it.
+            if (afterRead && teachRead) {
+                EXPECT_EQ(carried, taught);
+            }
+        }
+    }
+
+    void calibrate()
+    {
+        const unsigned short slope = (unsigned short)(500 + rng() % 1000);
+        const unsigned short offset = (unsigned short)(20000 + rng() % 20000);
+        Bank b1 = sensor->ramBank(1);
+        b1[kSlopeWord] = slope;
+        b1[kOffsetWord] = offset;
+        sensor->setRamBank(1, b1);
+        SetStoredSlope(1);
+        SetStoredOffset(2);
+        disturbSome({12});
+        const StatusLog log;
+        stopLoopsAfter(0.2);
+        SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK);
+        const bool taken = StoredSlope() == slope && StoredOffset() == offset;
+        EXPECT_TRUE(taken || (StoredSlope() == 1 && StoredOffset() == 2));
+        EXPECT_EQ(log.contains(kCalibrationOn), taken);
+        sensor->clearFaults();
+        press(pCalib, CALIB_BTNDISCARD);
+    }
+
+    std::mt19937 rng;
+    int step_ = 0;
+    std::vector<std::pair<int, int>> shown_;
+};
+
+} // namespace
+
+TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
+{
+    const unsigned long seed = envNumber("KARVO_PROPERTY_SEED", std::random_device{}());
+    const double seconds = double(envNumber("KARVO_PROPERTY_SECONDS", (unsigned long)kDefaultSeconds));
+    std::printf("disturbed line property: seed %lu (KARVO_PROPERTY_SEED=%lu repeats it)\n", seed, seed);
+    std::fflush(stdout);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (set KARVO_PROPERTY_SEED to repeat)");
+    rng.seed(std::uint32_t(seed));
+    config.identity.softVersion = rng() % 2 ? 302 : 250;
+    sensor = std::make_unique<sim::SimSensor>(config);
+    SetPorts({sensor->devicePath()});
+    Start();
+
+    const double end = sim::monotonicSeconds() + seconds;
+    while (sim::monotonicSeconds() < end && !HasFailure()) {
+        const unsigned action = rng() % 5;
+        SCOPED_TRACE("step " + std::to_string(++step_) + ", action " + std::to_string(action));
+        switch (action) {
+        case 0: get(); break;
+        case 1: send(); break;
+        case 2: teach(); break;
+        case 3: run(); break;
+        default: calibrate(); break;
+        }
+        sensor->clearFaults();
+        Pump(0.2); // what a disturbance left on the line passes
+        if (std::getenv("KARVO_PROPERTY_VERBOSE"))
+            std::printf("step %d: action %u, %.2f s left\n", step_, action, end - sim::monotonicSeconds());
+    }
+    ++step_; // the stop presses still due belong to no step
+    std::printf("disturbed line property: %d steps, firmware %u\n", step_ - 1,
+                unsigned(config.identity.softVersion));
+}

@@ -1,0 +1,224 @@
+// The program on a disturbed line, at 19200 baud and on both reply layouts
+// (firmware 302: 15-word replies, 250: 16-word replies): noise ahead of a
+// reply and torn replies are put together again; garbage and broken replies
+// change nothing and report no success; the run loop shows only the sensor's
+// live values and keeps its pace; after Teach during the run every raw
+// request carries the taught setpoint.
+#include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
+
+#include "platform/ui.h"
+#include "popup/calibration.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace karvo;
+using namespace karvo::test;
+using sim::Bank;
+using sim::Fault;
+
+namespace {
+
+constexpr const char* kBankTaken = "Parameter-frame received! - Line Ok!";
+constexpr const char* kTimeoutText = "Timeout-RS-232...";
+constexpr int kSetpointWord = kRecSetpoint - kRecDynPower; // its place in bank 0
+
+// The sensor's banks of the report that started this work.
+const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};
+const Bank kBank1 = {33, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1024, 0, 30000, 0};
+
+void press(int panel, int control)
+{
+    SimulateCtrlEvent(panel, control, EVENT_LEFT_CLICK);
+}
+
+Fault replyFault(Fault::Kind kind, int command, std::size_t length = 0)
+{
+    Fault f;
+    f.kind = kind;
+    f.command = command;
+    f.count = 1;
+    f.length = length;
+    return f;
+}
+
+class DisturbedLineTest : public ProgramTest, public ::testing::WithParamInterface<int> {
+protected:
+    DisturbedLineTest()
+    {
+        config.baud = 19200;
+        config.identity.softVersion = (unsigned short)GetParam();
+        config.live.object = sim::LiveOverride::Object::Frozen;
+        config.live.left = 300;
+        config.live.right = 700;
+        config.live.noise = false;
+    }
+    void Arrange(sim::SimSensor& s) override
+    {
+        s.setRamBank(0, kBank0);
+        s.setRamBank(1, kBank1);
+    }
+};
+
+std::string firmwareName(const ::testing::TestParamInfo<int>& info)
+{
+    return "Firmware" + std::to_string(info.param);
+}
+
+} // namespace
+
+// Start-up with noise ahead of the echo and of the hardware reply.
+class NoisyStartTest : public DisturbedLineTest {
+protected:
+    void Arrange(sim::SimSensor& s) override
+    {
+        DisturbedLineTest::Arrange(s);
+        s.setFault(replyFault(Fault::Kind::NoiseAhead, 5, 3));
+        s.setFault(replyFault(Fault::Kind::NoiseAhead, 10, 2));
+    }
+};
+
+TEST_P(NoisyStartTest, TheSensorIsIdentifiedThroughNoiseAheadOfItsAnswers)
+{
+    EXPECT_EQ(softversion, GetParam());
+    EXPECT_EQ(ccdvirtpixelReceived, sensor->identity().virtPixel);
+    EXPECT_EQ(RecordBank(0), kBank0);
+    EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
+}
+
+TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool bank0Taken;
+    };
+    Fault torn = replyFault(Fault::Kind::TornReply, 2, 11);
+    torn.gap = 0.1;
+    Fault inside = replyFault(Fault::Kind::NoiseInside, 2, 3);
+    inside.at = 2; // the sync word broken apart from the command word
+    const Case cases[] = {
+        {"two bytes of noise ahead", replyFault(Fault::Kind::NoiseAhead, 2, 2), true},
+        {"seven bytes of noise ahead", replyFault(Fault::Kind::NoiseAhead, 2, 7), true},
+        {"torn in two with a gap", torn, true},
+        {"garbage instead of the reply", replyFault(Fault::Kind::Garbage, 2), false},
+        {"wrong sync", replyFault(Fault::Kind::WrongSync, 2), false},
+        {"noise inside the reply's start", inside, false},
+    };
+    // What the record holds before each Get: a setpoint the sensor does not have.
+    Bank forgotten = kBank0;
+    forgotten[kSetpointWord] = 321;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 15; ++i)
+            parameter[kRecDynPower + i] = forgotten[std::size_t(i)];
+        sensor->setFault(c.fault);
+        const StatusLog log;
+        press(pHandle, PANEL_BTNGET);
+
+        EXPECT_EQ(RecordBank(0), c.bank0Taken ? kBank0 : forgotten);
+        EXPECT_EQ(RecordBank(1), kBank1);
+        EXPECT_EQ(parameter[kRecSlopeLow], kBank1[11]);
+        std::vector<std::string> outcomes;
+        for (const std::string& t : log.texts())
+            if (t == kBankTaken || t == kTimeoutText)
+                outcomes.push_back(t);
+        EXPECT_EQ(outcomes, (std::vector<std::string>{c.bank0Taken ? kBankTaken : kTimeoutText,
+                                                      kBankTaken}));
+        if (!c.bank0Taken)
+            continue;
+        sensor->clearWire();
+        press(pHandle, PANEL_BTNSEND);
+        ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
+        const auto wire = WireRequests(*sensor);
+        ASSERT_EQ(wire.size(), 2u);
+        EXPECT_EQ(wire[0].payload, std::vector<unsigned short>(kBank0.begin(), kBank0.end()));
+        EXPECT_EQ(sensor->ramBank(0), kBank0);
+    }
+}
+
+TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
+{
+    std::vector<std::pair<int, int>> shown;
+    sensor->clearWire();
+    At(0.2, [&] {
+        Fault ahead = replyFault(Fault::Kind::NoiseAhead, 8, 3);
+        ahead.count = 5;
+        sensor->setFault(ahead);
+        Fault garbage = replyFault(Fault::Kind::Garbage, 8);
+        garbage.count = 3;
+        garbage.skip = 2;
+        sensor->setFault(garbage);
+        Fault torn = replyFault(Fault::Kind::TornReply, 8, 20);
+        torn.count = 3;
+        torn.gap = 0.02;
+        torn.skip = 4;
+        sensor->setFault(torn);
+    });
+    for (int i = 4; i < 30; ++i)
+        At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+    At(1.6, [] { press(pHandle, PANEL_BTNSTOP); });
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+
+    for (const auto& [left, right] : shown) {
+        EXPECT_EQ(left, 300);
+        EXPECT_EQ(right, 700);
+    }
+    EXPECT_EQ(parameter[kRecSetpoint], kBank0[kSetpointWord]);
+    EXPECT_EQ(StatusText(), "Line Ok!");
+    // One request per frame time and a little, failed frames included: at
+    // 19200 baud an exchange of two frames takes 37.5 ms.
+    std::size_t raw = 0;
+    for (const WireRequest& r : WireRequests(*sensor))
+        raw += r.command == 8;
+    EXPECT_GT(raw, 20u);
+    EXPECT_EQ(OverlappingRequests(*sensor), "");
+}
+
+TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
+{
+    sensor->clearWire();
+    At(0.5, [] { press(pHandle, PANEL_BTNTEACH); });
+    At(1.2, [] { press(pHandle, PANEL_BTNSTOP); });
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+
+    const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
+    ASSERT_NE(taught, kBank0[kSetpointWord]) << "the object's place is not the old setpoint";
+    const auto wire = WireRequests(*sensor);
+    auto read = std::find_if(wire.begin(), wire.end(), [](const WireRequest& r) { return r.command == 2; });
+    ASSERT_NE(read, wire.end());
+    ASSERT_TRUE(std::any_of(wire.begin(), read, [](const WireRequest& r) { return r.command == 6; }));
+    int after = 0;
+    for (auto r = read + 1; r != wire.end(); ++r) {
+        ASSERT_EQ(r->command, 8);
+        EXPECT_EQ(r->payload[kSetpointWord], taught) << "raw request " << after;
+        ++after;
+    }
+    EXPECT_GT(after, 5);
+    EXPECT_EQ(parameter[kRecSetpoint], taught);
+}
+
+TEST_P(DisturbedLineTest, TheCalibrationTakesItsAnswerThroughNoiseAhead)
+{
+    SetStoredSlope(1);
+    SetStoredOffset(2);
+    sensor->setFault(replyFault(Fault::Kind::NoiseAhead, 12, 2));
+    const StatusLog log;
+    // Stop ends the calibration's loop; a press that falls into the start's
+    // own exchange would not, so it is repeated while a loop runs.
+    for (double t = 0.3; t < 3; t += 0.3)
+        At(t, [] {
+            if (stop_flag == 0)
+                press(pHandle, PANEL_BTNSTOP);
+        });
+    press(pCalib, CALIB_CHECKSTEP1);
+    EXPECT_TRUE(log.contains("Calibration activated!"));
+    EXPECT_EQ(StoredSlope(), kBank1[11]);
+    EXPECT_EQ(StoredOffset(), kBank1[13]);
+    press(pCalib, CALIB_BTNDISCARD);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, DisturbedLineTest, ::testing::Values(302, 250), firmwareName);
+INSTANTIATE_TEST_SUITE_P(BothLayouts, NoisyStartTest, ::testing::Values(302, 250), firmwareName);
