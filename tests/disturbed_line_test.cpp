@@ -177,6 +177,38 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
+// A flood of bytes makes failed frames faster than the line could carry a
+// reply; the loop still asks no faster than a request and its reply take.
+TEST_P(DisturbedLineTest, AFloodDoesNotDriveTheRunLoopFasterThanTheLine)
+{
+    std::vector<std::pair<int, int>> shown;
+    At(0.3, [&] {
+        Fault flood;
+        flood.kind = Fault::Kind::Flood;
+        flood.length = 2048;
+        flood.interval = 0.002;
+        flood.count = 400;
+        sensor->setFault(flood);
+    });
+    for (int i = 7; i < 30; ++i)
+        At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+    At(1.6, [] { press(pHandle, PANEL_BTNSTOP); });
+    sensor->clearWire();
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+
+    for (const auto& [left, right] : shown) {
+        EXPECT_EQ(left, 300);
+        EXPECT_EQ(right, 700);
+    }
+    std::vector<double> sent;
+    for (const WireRequest& r : WireRequests(*sensor))
+        if (r.command == 8)
+            sent.push_back(r.time);
+    ASSERT_GT(sent.size(), 10u);
+    const double exchangeOnLine = 72 * 10 / 19200.0;
+    EXPECT_LE(double(sent.size() - 1), (sent.back() - sent.front()) / exchangeOnLine + 1);
+}
+
 TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
 {
     sensor->clearWire();
