@@ -17,6 +17,10 @@ namespace {
 constexpr double kStopGrace = 0.1;
 constexpr double kLetTheRequestLeave = 0.001;
 constexpr double kSlowLine = 0.005; // seconds from a request to its reply
+// A request and its reply on the line at 19200 baud (10 bits a byte): no
+// answer can come sooner, so a failed frame (noise, a flood) that does must
+// not make the loop ask faster than the line carries.
+constexpr double kExchangeOnLine = 2 * kFrameBytes * 10 / 19200.0;
 
 // Counts the ends asked for by EndRunLoop, so that a loop can tell one asked
 // for while it waited for its first reply.
@@ -74,6 +78,7 @@ void PushRUN()
     int replied = PushGETRAW(&raw);
     double start = Timer();
     stop_flag = g_endRequests != endRequestsBefore ? 1 : 0;
+    bool disturbed = false; // a reply that was no raw frame came
 
     while (stop_flag == 0) {
         if (replied) {
@@ -82,6 +87,14 @@ void PushRUN()
             // are on the line, so showing it costs the line no time.
             const bool rawFrame = graph_flag == 1;
             graph_flag = 0;
+            // Once a failed frame came, the replies that follow may be late
+            // answers to earlier requests, queued behind the disturbance:
+            // from then on the loop asks no faster than the line carries.
+            disturbed = disturbed || !rawFrame;
+            while (disturbed && stop_flag == 0 && Timer() < start + kExchangeOnLine)
+                ProcessSystemEventsUntil(start + kExchangeOnLine);
+            if (stop_flag != 0)
+                break;
             if (rawFrame)
                 CopyPPtoRAWVars();
             CopyVarsToPP(0);

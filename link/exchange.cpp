@@ -21,6 +21,11 @@ unsigned g_lineGeneration = 0; // counts AbandonLine calls
 unsigned g_requestsSent = 0;   // counts the requests sent by SendRequest
 int g_blockReads = 0;          // nesting depth of block reads
 ReplyFramer g_received;        // bytes in from the line, not yet decided on
+bool g_answerMayBeLate = false; // a request went unanswered; its answer may still come
+unsigned long g_bytesReceived = 0; // bytes the receive path has taken in
+
+// Two frames' time at 19200 baud (10 bits a byte).
+constexpr double kQuietLine = 2 * kFrameBytes * 10 / 19200.0;
 
 // Where the answer's content is defined by the request (the banks, the raw
 // frame, the hardware description, calibration), the answer repeats the
@@ -90,9 +95,38 @@ void waitOutLine()
         if (timedOut(g_onLine->sentAt, kAfterTimeout)) {
             g_onLine->state = kExchangeNoReply;
             g_onLine = nullptr;
+            g_answerMayBeLate = true;
             break;
         }
         ProcessSystemEventsUntil(giveUpAt(g_onLine->sentAt));
+    }
+}
+
+// After a time-out the answer may still be on its way: the next request
+// waits until the line has been quiet for two frame times, so that the late
+// answer is not taken for its own. When the line does not go quiet within
+// TIMEOUT, it goes all the same (after the usual flush).
+void waitForQuietLine(int port)
+{
+    if (!g_answerMayBeLate)
+        return;
+    g_answerMayBeLate = false;
+    const double giveUp = Timer() + TIMEOUT;
+    unsigned long seen = 0;
+    double quietSince = -1;
+    for (;;) {
+        const int queued = GetInQLen(port);
+        if (queued < 0)
+            return; // the port is gone
+        const unsigned long arrived = g_bytesReceived + (unsigned long)queued;
+        if (quietSince < 0 || arrived != seen) {
+            seen = arrived;
+            quietSince = Timer();
+        }
+        const double quietAt = quietSince + kQuietLine;
+        if (Timer() >= quietAt || Timer() >= giveUp)
+            return;
+        ProcessSystemEventsUntil(quietAt < giveUp ? quietAt : giveUp);
     }
 }
 
@@ -120,6 +154,7 @@ int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     if (ex)
         EndExchange(ex); // an earlier use of the same exchange is over
     waitOutLine();
+    waitForQuietLine(port);
 
     FlushInQ(port);
     DropReceivedBytes();
@@ -154,9 +189,12 @@ int WaitReply(Exchange* ex, ReplyBoundary boundary)
     for (;;) {
         if (TakeReply(ex))
             return 1;
-        if (ex->state != kExchangePending || generation != g_lineGeneration ||
-            timedOut(ex->sentAt, boundary))
+        if (ex->state != kExchangePending || generation != g_lineGeneration)
             return 0;
+        if (timedOut(ex->sentAt, boundary)) {
+            g_answerMayBeLate = true;
+            return 0;
+        }
         ProcessSystemEventsUntil(giveUpAt(ex->sentAt));
     }
 }
@@ -180,11 +218,13 @@ void AbandonLine()
         g_onLine = nullptr;
     }
     DropReceivedBytes();
+    g_answerMayBeLate = false; // the next line is a new one
     ++g_lineGeneration;
 }
 
 int DeliverReplyBytes(const char* bytes, int count)
 {
+    g_bytesReceived += (unsigned long)(count > 0 ? count : 0);
     g_received.append(bytes, count);
     for (;;) {
         Exchange* ex = g_onLine;
@@ -236,6 +276,7 @@ void EndBlockRead()
 
 int SendBlockRequest()
 {
+    waitForQuietLine(com);
     FlushOutQ(com);
     FlushInQ(com);
     DropReceivedBytes();
@@ -259,6 +300,7 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
             break; // the port was closed under the wait
         if (timedOut(start, kAfterTimeout)) {
             SetStatusText(timeoutText);
+            g_answerMayBeLate = true;
             break;
         }
         if (waiting >= bytes)

@@ -52,7 +52,8 @@ enum ExchangeState {
 enum ReplyBoundary { kAfterTimeout, kAtTimeout };
 
 // Sends a 36-byte request on `port` (com by default): waits out the request
-// on the line, flushes both queues, clears rx_flag, builds the request from
+// on the line, after a time-out waits for a quiet line (two frame times, at
+// most TIMEOUT), flushes both queues, clears rx_flag, builds the request from
 // the command, sub-code and payload (copied first, since the wait may change
 // pp) and writes it. With `ex` the request awaits a reply; without, none is
 // awaited (bank writes). Returns the count written, also kept in nBytesW.

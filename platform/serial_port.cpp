@@ -218,8 +218,11 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         serial->close();
         return code == kComUnknownSystemError ? kComInvalidParameter : code;
     }
+    // The input queue holds at most its size: a line that floods the port
+    // waits in the system's own buffer (and is lost there) instead of
+    // filling the memory.
     if (inputQueueSize > 0)
-        serial->setReadBufferSize(0); // the queue is only bounded by memory; callers flush
+        serial->setReadBufferSize(inputQueueSize);
 
     QSerialPort* raw = serial.get();
     QObject::connect(raw, &QSerialPort::readyRead, raw, [port] { notifyIfDue(port); });

@@ -177,6 +177,61 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
+// After a time-out the answer may still come: the next request waits for
+// two quiet frame times, and goes after its own time-out when the line stays
+// busy (noise every 10 ms here).
+TEST_P(DisturbedLineTest, AfterATimeOutTheNextRequestWaitsForAQuietLine)
+{
+    Fault silent = replyFault(Fault::Kind::Silent, 2);
+    silent.subCode = 0;
+    sensor->setFault(silent);
+    Fault noise;
+    noise.kind = Fault::Kind::Noise;
+    noise.interval = 0.01;
+    noise.length = 3;
+    sensor->setFault(noise);
+    sensor->clearWire();
+    press(pHandle, PANEL_BTNGET);
+    sensor->clearFaults();
+
+    const auto wire = WireRequests(*sensor);
+    ASSERT_EQ(wire.size(), 2u);
+    EXPECT_GE(wire[1].time - wire[0].time, 1.5 + 1.5);
+    EXPECT_EQ(RecordBank(1), kBank1) << "the answer of the request that waited counts";
+}
+
+// A flood of bytes makes failed frames faster than the line could carry a
+// reply; the loop still asks no faster than a request and its reply take.
+TEST_P(DisturbedLineTest, AFloodDoesNotDriveTheRunLoopFasterThanTheLine)
+{
+    std::vector<std::pair<int, int>> shown;
+    At(0.3, [&] {
+        Fault flood;
+        flood.kind = Fault::Kind::Flood;
+        flood.length = 2048;
+        flood.interval = 0.002;
+        flood.count = 400;
+        sensor->setFault(flood);
+    });
+    for (int i = 7; i < 30; ++i)
+        At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+    At(1.6, [] { press(pHandle, PANEL_BTNSTOP); });
+    sensor->clearWire();
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+
+    for (const auto& [left, right] : shown) {
+        EXPECT_EQ(left, 300);
+        EXPECT_EQ(right, 700);
+    }
+    std::vector<double> sent;
+    for (const WireRequest& r : WireRequests(*sensor))
+        if (r.command == 8)
+            sent.push_back(r.time);
+    ASSERT_GT(sent.size(), 10u);
+    const double exchangeOnLine = 72 * 10 / 19200.0;
+    EXPECT_LE(double(sent.size() - 1), (sent.back() - sent.front()) / exchangeOnLine + 1);
+}
+
 TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
 {
     sensor->clearWire();

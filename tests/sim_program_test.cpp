@@ -131,6 +131,25 @@ TEST(SimProgram, SilentSensorNeverAnswers) {
   EXPECT_EQ(p.wait(SIGTERM), 0);
 }
 
+// Faults from the command line act as the same faults set from a test.
+TEST(SimProgram, FaultsFromTheCommandLine) {
+  Program p({"--baud", "0", "--fault", "noise-ahead,command=5,length=3,count=1", "--fault",
+             "short,command=2,length=10"});
+  const std::string first = p.line();
+  const std::string device = first.substr(first.find("/dev/"), first.find('\n') - first.find("/dev/"));
+  LineClient client(device);
+  ASSERT_TRUE(client.write(requestBytes(5, 0)));
+  const std::vector<std::uint8_t> noisy = client.drain(0.1);
+  ASSERT_EQ(noisy.size(), 39u);
+  EXPECT_EQ(noisy[3], 0x00);
+  EXPECT_EQ(noisy[4], 0xAA);
+  ASSERT_TRUE(client.write(requestBytes(5, 0)));
+  EXPECT_EQ(client.drain(0.1).size(), 36u) << "one reply only";
+  ASSERT_TRUE(client.write(requestBytes(2, 0)));
+  EXPECT_EQ(client.drain(0.1).size(), 10u);
+  EXPECT_EQ(p.wait(SIGTERM), 0);
+}
+
 TEST(SimProgram, RefusesToReplaceARegularFile) {
   const std::string dir = tempDir();
   const std::string path = dir + "/precious";
@@ -157,6 +176,9 @@ TEST(SimProgram, HelpAndBadOptions) {
       {{"--type"}, 2, false},
       {{"--colour", "red"}, 2, false},
       {{"--firmware-text", std::string(73, 'x')}, 2, false},
+      {{"--fault", "thunder"}, 2, false},
+      {{"--fault", "torn,gap=soon"}, 2, false},
+      {{"--fault", "late,colour=red"}, 2, false},
   };
   for (const Case& c : cases) {
     Program p(c.args);
