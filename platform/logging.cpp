@@ -1,12 +1,32 @@
 #include "platform/logging.h"
 
+#include "platform/build_identity.h"
+
 #include <QByteArray>
 
 // Debug level only: both stay silent until a logging rule enables them.
 Q_LOGGING_CATEGORY(karvoStatus, "karvo.status", QtInfoMsg)
 Q_LOGGING_CATEGORY(karvoLink, "karvo.link", QtInfoMsg)
+Q_LOGGING_CATEGORY(karvoBuild, "karvo.build", QtInfoMsg)
 
 namespace karvo::platform {
+
+void setLogLinePattern()
+{
+    qSetMessagePattern(QStringLiteral(
+        "%{time yyyy-MM-dd hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
+}
+
+void logBuildIdentity()
+{
+    // A log of the line alone (karvo.link) names its build too.
+    const bool anyOn = karvoStatus().isDebugEnabled() || karvoLink().isDebugEnabled()
+        || karvoBuild().isDebugEnabled();
+    if (!anyOn)
+        return;
+    karvoBuild().setEnabled(QtDebugMsg, true);
+    qCDebug(karvoBuild).noquote() << QString::fromStdString(BuildIdentity());
+}
 
 void logStatus(const QString& text)
 {
