@@ -7,7 +7,18 @@
 // Debug level only: both stay silent until a logging rule enables them.
 Q_LOGGING_CATEGORY(karvoStatus, "karvo.status", QtInfoMsg)
 Q_LOGGING_CATEGORY(karvoLink, "karvo.link", QtInfoMsg)
-Q_LOGGING_CATEGORY(karvoBuild, "karvo.build", QtInfoMsg)
+
+namespace {
+
+// The build's name, logged whenever any of the program's categories is on, so
+// this one is also switched on by hand.
+QLoggingCategory& karvoBuild()
+{
+    static QLoggingCategory category("karvo.build", QtInfoMsg);
+    return category;
+}
+
+} // namespace
 
 namespace karvo::platform {
 
@@ -24,8 +35,10 @@ void logBuildIdentity()
         || karvoBuild().isDebugEnabled();
     if (!anyOn)
         return;
-    karvoBuild().setEnabled(QtDebugMsg, true);
-    qCDebug(karvoBuild).noquote() << QString::fromStdString(BuildIdentity());
+    QLoggingCategory& category = karvoBuild();
+    category.setEnabled(QtDebugMsg, true);
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug(category).noquote()
+        << QString::fromStdString(BuildIdentity());
 }
 
 void logStatus(const QString& text)

@@ -9,7 +9,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(karvoStatus)
 Q_DECLARE_LOGGING_CATEGORY(karvoLink)
-Q_DECLARE_LOGGING_CATEGORY(karvoBuild)
 
 namespace karvo::platform {
 // Every log line: date and time to the millisecond, category, text

@@ -49,15 +49,6 @@ CommandRun runCommand(const std::string& command)
     return run;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 } // namespace
 
 TEST(BuildIdentity, NamesTheVersionAndTheCommit)
@@ -86,13 +77,17 @@ TEST(BuildIdentity, LogStartsWithTheBuildAndTimesEveryLine)
         {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + sensor.devicePath(), "QT_LOGGING_RULES=karvo.link=true"},
         3.0, SIGTERM, 20);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<std::string> logLines = lines(run.output);
-    ASSERT_GE(logLines.size(), 2u) << run.output;
-    EXPECT_TRUE(std::regex_match(logLines[0], std::regex(kLogTime + "karvo\\.build: .*")))
-        << logLines[0];
-    EXPECT_NE(logLines[0].find(BuildIdentity()), std::string::npos) << logLines[0];
-    EXPECT_TRUE(std::regex_match(logLines[1], std::regex(kLogTime + "karvo\\.link: TX 00 55 00 05 .*")))
-        << logLines[1];
+    std::istringstream log(run.output);
+    std::string first;
+    ASSERT_TRUE(std::getline(log, first)) << run.output;
+    EXPECT_TRUE(std::regex_match(first, std::regex(kLogTime + "karvo\\.build: .*"))) << first;
+    EXPECT_NE(first.find(BuildIdentity()), std::string::npos) << first;
+    bool sawRequest = false;
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_TRUE(std::regex_match(line, std::regex(kLogTime + ".*"))) << line;
+        sawRequest = sawRequest || line.find(" karvo.link: TX 00 55 00 05 ") != std::string::npos;
+    }
+    EXPECT_TRUE(sawRequest) << run.output;
 }
 
 TEST(BuildIdentity, TheDesktopKnowsTheProgramsNameAndIcon)
