@@ -32,7 +32,13 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.png
   DESTINATION share/icons/hicolor/128x128/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../README.md ${CMAKE_CURRENT_LIST_DIR}/../resources/copyright
   DESTINATION share/doc/karvo-divar)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/karvo-divar.1 DESTINATION share/man/man1)
+# Debian keeps man pages compressed; the page is compressed when CMake
+# configures, and again whenever it changes.
+set(KARVO_MAN_PAGE ${CMAKE_CURRENT_LIST_DIR}/../resources/karvo-divar.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KARVO_MAN_PAGE})
+file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/karvo-divar.1.gz PATHS ${KARVO_MAN_PAGE}
+  FORMAT raw COMPRESSION GZip)
+install(FILES ${CMAKE_BINARY_DIR}/karvo-divar.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.metainfo.xml
   DESTINATION share/metainfo)
 

@@ -88,7 +88,7 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
           "share/icons/hicolor/scalable/apps/" + id + ".svg",
           "share/icons/hicolor/128x128/apps/" + id + ".png", "share/metainfo/" + id + ".metainfo.xml",
           "share/doc/karvo-divar/README.md", "share/doc/karvo-divar/copyright",
-          "share/man/man1/karvo-divar.1"})
+          "share/man/man1/karvo-divar.1.gz"})
         EXPECT_TRUE(exists(prefix + "/" + file)) << file;
     EXPECT_EQ(access((prefix + "/bin/karvo-divar").c_str(), X_OK), 0);
 }
