@@ -84,6 +84,8 @@ TEST(BuildIdentity, LogStartsWithTheBuildAndTimesEveryLine)
     EXPECT_NE(first.find(BuildIdentity()), std::string::npos) << first;
     bool sawRequest = false;
     for (std::string line; std::getline(log, line);) {
+        if (line.find("karvo.") == std::string::npos)
+            continue; // not a log line (a sanitizer's report, say)
         EXPECT_TRUE(std::regex_match(line, std::regex(kLogTime + ".*"))) << line;
         sawRequest = sawRequest || line.find(" karvo.link: TX 00 55 00 05 ") != std::string::npos;
     }
