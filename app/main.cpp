@@ -1,8 +1,11 @@
 #include "app/KARVOZuvodE302.h"
 #include "app/command_line.h"
+#include "app/version_option.h"
 
 int main(int argc, char** argv)
 {
+    if (AsksForVersion(argc, argv))
+        return PrintVersion();
     int exitCode = 0;
     if (RunCommandLine(argc, argv, &exitCode))
         return exitCode;

@@ -3,11 +3,16 @@
 #   cmake --install build --prefix /usr/local
 #   cmake --build build --target package      -> build/karvo-divar_<version>_<arch>.deb
 #
-# The program and the simulator go to bin/; the panel file and the label
-# bitmaps to share/karvo-divar, where the program finds them when they are not
-# beside it (it looks in ../share/karvo-divar from its own folder, so any
-# prefix works). A desktop entry, its icon and the AppStream metadata make it
-# show up in desktop menus and software centres.
+# The program and the simulator go to bin/; the panel file, the label
+# bitmaps and the window icon to share/karvo-divar, where the program finds
+# them when they are not beside it (it looks in ../share/karvo-divar from its
+# own folder, so any prefix works). A desktop entry, its icon and the
+# AppStream metadata make it show up in desktop menus and software centres;
+# the README, the copyright and a man page go where Debian keeps them.
+#
+# The package's version is the build's (3.02 followed by the number of
+# commits, cmake/build_version.cmake), read when the package is made, so a
+# newer build always has a higher version.
 
 set(KARVO_APP_ID org.karvo.divar)
 set(KARVO_DATA_DIR share/karvo-divar) # must stay ../share/karvo-divar from bin/
@@ -16,12 +21,24 @@ install(TARGETS karvo-divar karvo-sensor-sim RUNTIME DESTINATION bin)
 
 file(GLOB KARVO_LABEL_BITMAPS ${CMAKE_CURRENT_LIST_DIR}/../resources/*.bmp)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/KARVOZuvodE302.uir ${KARVO_LABEL_BITMAPS}
+  ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.png
   DESTINATION ${KARVO_DATA_DIR})
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.desktop
   DESTINATION share/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.svg
   DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.png
+  DESTINATION share/icons/hicolor/128x128/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../README.md ${CMAKE_CURRENT_LIST_DIR}/../resources/copyright
+  DESTINATION share/doc/karvo-divar)
+# Debian keeps man pages compressed; the page is compressed when CMake
+# configures, and again whenever it changes.
+set(KARVO_MAN_PAGE ${CMAKE_CURRENT_LIST_DIR}/../resources/karvo-divar.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KARVO_MAN_PAGE})
+file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/karvo-divar.1.gz PATHS ${KARVO_MAN_PAGE}
+  FORMAT raw COMPRESSION GZip)
+install(FILES ${CMAKE_BINARY_DIR}/karvo-divar.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.metainfo.xml
   DESTINATION share/metainfo)
 
@@ -31,6 +48,8 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/${KARVO_APP_ID}.metainfo.xm
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME karvo-divar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_KARVO_BUILD_VERSION_FILE ${KARVO_BUILD_VERSION_FILE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_version.cmake)
 set(CPACK_PACKAGE_CONTACT "KARVO-Divar developers <karvo-divar@karvo.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "configures and watches a KARVO laser light-band CCD line sensor")

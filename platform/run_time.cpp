@@ -1,11 +1,13 @@
 // The application object. When it cannot start (no display, no platform
 // plugin), Qt would print several lines and abort; the program instead says
 // so in one line on standard error and ends with exit code -1.
+#include "platform/logging.h"
 #include "platform/no_window.h"
 #include "platform/qt_registry.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -70,6 +72,15 @@ void passHeldMessages()
     }
 }
 
+// The desktop's name for the program (its .desktop file) and its icon, so a
+// dock or task bar shows the program's own icon and matches its start-up
+// notification to the window.
+void nameTheProgramToTheDesktop()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.karvo.divar"));
+    QApplication::setWindowIcon(QIcon(fileBesideProgram("org.karvo.divar.png")));
+}
+
 } // namespace
 
 int InitRunTime(int argc, char** argv)
@@ -79,13 +90,19 @@ int InitRunTime(int argc, char** argv)
         return 0;
     static int s_argc;
     s_argc = argc;
+    setLogLinePattern();
     g_previousHandler = qInstallMessageHandler(holdStartMessage);
     // Lives until the process ends: destroying it among the other program-wide
     // objects at exit would tear down widgets in an undefined order.
     new QApplication(s_argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    if (!QCoreApplication::instance())
+        return -1;
+    // The build's name first, then what Qt said while it started.
+    logBuildIdentity();
     passHeldMessages();
-    return QCoreApplication::instance() ? 0 : -1;
+    nameTheProgramToTheDesktop();
+    return 0;
 }
 
 int InitRunTimeWithoutDisplay(int argc, char** argv)

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Configures and builds (program, simulator, tests, benchmarks).
-#   scripts/build.sh [BUILD_DIR [CMAKE_OPTION...]]   (BUILD_DIR: build)
+# Configures and builds (program, simulator, tests, benchmarks) on all the
+# machine's processors.
+#   scripts/build.sh [BUILD_DIR [CMAKE_OPTION...] [--target TARGET...]]   (BUILD_DIR: build)
+# --target builds only the targets named (and what they need).
 # In CI (CI=true) warnings in the project's own code are errors.
+# Uses ccache when it is installed (and no other compiler launcher is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [ "${CI:-}" = true ] && options+=(-DKARVO_WERROR=ON)
-cmake -S . -B "$dir" -G Ninja "${options[@]}" "$@" >/dev/null
-cmake --build "$dir" -j2
+targets=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --target) targets+=(--target "$2"); shift 2 ;;
+    *) options+=("$1"); shift ;;
+  esac
+done
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"

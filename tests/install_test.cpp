@@ -1,6 +1,7 @@
 // The installed program: `cmake --install` into a fresh prefix puts the
 // program, the simulator, the panel file, the bitmaps, the desktop entry,
-// the icon and the AppStream metadata in place; the desktop files pass their
+// the icons, the AppStream metadata, the README, the copyright and the man
+// page in place; the desktop files pass their
 // validators; the installed program, with its panel file only under
 // share/karvo-divar, connects to the installed simulator.
 #include "tests/support/program_run.h"
@@ -83,8 +84,11 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
              "bin/karvo-divar", "bin/karvo-sensor-sim", "share/karvo-divar/KARVOZuvodE302.uir",
           "share/karvo-divar/hv.bmp", "share/karvo-divar/quintaflex.bmp",
           "share/karvo-divar/fenward.bmp", "share/karvo-divar/oskarin.bmp",
-          "share/applications/" + id + ".desktop", "share/icons/hicolor/scalable/apps/" + id + ".svg",
-          "share/metainfo/" + id + ".metainfo.xml"})
+          "share/karvo-divar/" + id + ".png", "share/applications/" + id + ".desktop",
+          "share/icons/hicolor/scalable/apps/" + id + ".svg",
+          "share/icons/hicolor/128x128/apps/" + id + ".png", "share/metainfo/" + id + ".metainfo.xml",
+          "share/doc/karvo-divar/README.md", "share/doc/karvo-divar/copyright",
+          "share/man/man1/karvo-divar.1.gz"})
         EXPECT_TRUE(exists(prefix + "/" + file)) << file;
     EXPECT_EQ(access((prefix + "/bin/karvo-divar").c_str(), X_OK), 0);
 }
