@@ -63,7 +63,7 @@ done
 
 property_seconds=${PROPERTY_SECONDS:-600}
 if [ "$property_seconds" -gt 0 ]; then
-  cmake --build build -j2 --target karvo_tests
+  cmake --build build -j"$(nproc)" --target karvo_tests
   echo "disturbed-line property test for ${property_seconds} s"
   QT_QPA_PLATFORM=offscreen KARVO_BIN_DIR=$PWD/build/bin KARVO_PROPERTY_SECONDS=$property_seconds \
     build/bin/karvo_tests --gtest_filter='DisturbedLineProperty.*' || failed=1

@@ -7,7 +7,8 @@
 #     UndefinedBehaviorSanitizer (build-sanitize/), and the whole suite under
 #     them as one process (the sanitizers' settings are built into the
 #     binaries, so `ctest` there uses them too);
-#  3. a short run of every fuzz target (scripts/fuzz.sh, build-fuzz/).
+#  3. a short run of every fuzz target (scripts/fuzz.sh, build-fuzz/) and two
+#     minutes of the disturbed-line property test.
 # Each stage prints how long it took.
 #   scripts/test-more.sh        KARVO_CI_FUZZ_RUNS: runs per fuzz target (200,000)
 set -euo pipefail
@@ -35,5 +36,7 @@ stage "sanitizer build (the test binaries)" \
 # keep their margins under the sanitizers' slowdown. The sanitizers'
 # settings are in the binaries, so `ctest` in build-sanitize/ uses the same.
 stage "tests under the sanitizers, one process, shuffled" one_process_shuffled build-sanitize
-stage "fuzz targets, $fuzz_runs runs each" scripts/fuzz.sh "$fuzz_runs"
+# The disturbed-line property test already ran in each one-process stage;
+# here it gets two minutes more of seeds.
+stage "fuzz targets, $fuzz_runs runs each" env PROPERTY_SECONDS="${PROPERTY_SECONDS:-120}" scripts/fuzz.sh "$fuzz_runs"
 echo "== scripts/test-more.sh: $((SECONDS - start)) s"
