@@ -11,8 +11,9 @@ start=$SECONDS
 
 stage "install what is missing" scripts/install-deps.sh
 stage "build" scripts/build.sh build
-# Twice as many test processes as processors: most of a test's time is spent
-# waiting for the simulated sensor on its paced line, not computing.
+# One test process per processor: the tests that time the program's waits
+# keep their margins (twice as many halves the time on an idle machine, but
+# lets a loaded one push a wait past its limit).
 stage "tests, each in its own process" \
-  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j$((2 * $(nproc))) --output-on-failure --timeout 120'
+  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 120'
 echo "== scripts/test.sh: $((SECONDS - start)) s"
