@@ -127,8 +127,14 @@ TEST_F(Screenshot, MainWindowWhileMeasuring)
             const double value = arrayNORM[set * kTracesPerSet + t.value];
             if (!chart->yAxis->range().contains(value))
                 continue;
-            const QPoint at = origin + QPoint(int(chart->xAxis->coordToPixel(key)),
-                                              int(chart->yAxis->coordToPixel(value)));
+            // A value at the very top or bottom of the view lies on the
+            // plotting area's edge, where the line is clipped: which run of
+            // frames puts the newest value there depends on the machine's pace.
+            const double y = chart->yAxis->coordToPixel(value);
+            const QRect area = chart->axisRect()->rect();
+            if (y < area.top() + 2 || y > area.bottom() - 2)
+                continue;
+            const QPoint at = origin + QPoint(int(chart->xAxis->coordToPixel(key)), int(y));
             EXPECT_TRUE(colourNear(image, at, t.colour)) << "at " << at.x() << "," << at.y();
         }
     }

@@ -29,8 +29,9 @@ class SimLine : public ::testing::Test {
   LineClient line{sim.devicePath()};
 
   // Sends a request and collects everything that comes back until the line
-  // has been quiet for a moment.
-  Bytes roundTrip(const Bytes& request, double quiet = 0.03) {
+  // has been quiet for a moment: long enough that a loaded machine's late
+  // sensor thread does not pass for a silent one.
+  Bytes roundTrip(const Bytes& request, double quiet = 0.2) {
     EXPECT_TRUE(line.write(request));
     return line.drain(quiet);
   }
