@@ -16,13 +16,13 @@ std::unique_ptr<QFile> g_logFile;
 QtMessageHandler g_passOn = nullptr;
 
 // The program's own categories go to the log file, line by line as they
-// come, so that the file holds everything up to a failure; other messages
-// go where they went before.
+// come and with their time, so that the file holds everything up to a
+// failure; other messages go where they went before.
 void writeToLogFile(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const QByteArray category(context.category ? context.category : "");
     if (g_logFile && category.startsWith("karvo.")) {
-        g_logFile->write(category + ": " + text.toUtf8() + '\n');
+        g_logFile->write(qFormatLogMessage(type, context, text).toUtf8() + '\n');
         g_logFile->flush();
         return;
     }
@@ -40,5 +40,7 @@ int LogToFile(const char* path)
     g_logFile = std::move(file);
     QLoggingCategory::setFilterRules(QStringLiteral("karvo.*=true"));
     g_passOn = qInstallMessageHandler(writeToLogFile);
+    // A service log names the build it came from in its first line.
+    karvo::platform::logBuildIdentity();
     return 1;
 }

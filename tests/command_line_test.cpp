@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -286,6 +287,12 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
     EXPECT_NE(log.find("karvo.link: TX 00 55 00 05 00 00"), std::string::npos) << log;
     EXPECT_NE(log.find("karvo.link: RX 00 aa 00 02"), std::string::npos) << log;
     EXPECT_EQ(r.output.find("karvo.link"), std::string::npos) << "the log goes to its file only";
+    // The first line names the build, and every line carries its time.
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^[^\n]*karvo\.build: KARVO-Divar 3\.02)"))) << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
+            << line;
 }
 
 // A sensor that does not keep what it was sent (here: its RAM changes
