@@ -21,12 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 2;
     ReplyFramer framer;
     std::vector<char> decided; // bytes the framer handed out, in order
+    std::vector<std::uint8_t> fed; // the line's bytes, without the piece lengths
     std::size_t at = 0;
     while (at < size) {
         // The first byte of each piece says how long the piece is.
         const std::size_t piece = std::min<std::size_t>(1 + data[at] % 80, size - at - 1);
         ++at;
         framer.append(reinterpret_cast<const char*>(data + at), int(piece));
+        fed.insert(fed.end(), data + at, data + at + piece);
         at += piece;
         for (;;) {
             char frame[kFramerFrameBytes];
@@ -42,17 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 decided.insert(decided.end(), frame, frame + kFramerFrameBytes);
         }
     }
-    // An answer's bytes are input bytes in their order: the answers appear
-    // in the input in the order they were taken.
+    // An answer's bytes are line bytes in their order: the answers appear on
+    // the line in the order they were taken. (The piece lengths are the
+    // fuzzer's, not the line's: a frame torn across pieces is whole there.)
     std::size_t from = 0;
     for (std::size_t i = 0; i < decided.size(); i += kFramerFrameBytes) {
-        const std::uint8_t* end = data + size;
-        const std::uint8_t* found = std::search(data + from, end, decided.begin() + long(i),
+        const std::uint8_t* begin = fed.data();
+        const std::uint8_t* end = begin + fed.size();
+        const std::uint8_t* found = std::search(begin + from, end, decided.begin() + long(i),
                                                 decided.begin() + long(i) + kFramerFrameBytes,
                                                 [](std::uint8_t a, char b) { return a == std::uint8_t(b); });
         if (found == end)
             std::abort();
-        from = std::size_t(found - data) + 1;
+        from = std::size_t(found - begin) + 1;
     }
     return 0;
 }
