@@ -100,12 +100,12 @@ bool parseSeconds(const std::string& text, double* out) {
 }
 
 // One --fault value: KIND[,KEY=VALUE...]. False when anything is unknown.
-bool parseFault(const std::string& spec, karvo::sim::Fault* f) {
+bool parseFault(const std::string& option, karvo::sim::Fault* f) {
   std::vector<std::string> parts;
   std::size_t from = 0;
   for (;;) {
-    const std::size_t comma = spec.find(',', from);
-    parts.push_back(spec.substr(from, comma == std::string::npos ? comma : comma - from));
+    const std::size_t comma = option.find(',', from);
+    parts.push_back(option.substr(from, comma == std::string::npos ? comma : comma - from));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
