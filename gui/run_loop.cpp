@@ -17,10 +17,6 @@ namespace {
 constexpr double kStopGrace = 0.1;
 constexpr double kLetTheRequestLeave = 0.001;
 constexpr double kSlowLine = 0.005; // seconds from a request to its reply
-// A request and its reply on the line at 19200 baud (10 bits a byte): no
-// answer can come sooner, so a failed frame (noise, a flood) that does must
-// not make the loop ask faster than the line carries.
-constexpr double kExchangeOnLine = 2 * kFrameBytes * 10 / 19200.0;
 
 // Counts the ends asked for by EndRunLoop, so that a loop can tell one asked
 // for while it waited for its first reply.
@@ -91,8 +87,8 @@ void PushRUN()
             // answers to earlier requests, queued behind the disturbance:
             // from then on the loop asks no faster than the line carries.
             disturbed = disturbed || !rawFrame;
-            while (disturbed && stop_flag == 0 && Timer() < start + kExchangeOnLine)
-                ProcessSystemEventsUntil(start + kExchangeOnLine);
+            while (disturbed && stop_flag == 0 && Timer() < start + kTwoFramesOnLine)
+                ProcessSystemEventsUntil(start + kTwoFramesOnLine);
             if (stop_flag != 0)
                 break;
             if (rawFrame)

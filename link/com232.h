@@ -7,6 +7,11 @@
 #include "link/record.h"
 
 constexpr int kFrameBytes = 36;
+constexpr unsigned short kReplySync = 0x00AA; // first word of every reply
+// The line's speed, and the time two frames take on it (10 bits a byte): a
+// request and its reply, or the quiet that tells an answer is over.
+constexpr long kLineBaud = 19200;
+constexpr double kTwoFramesOnLine = 2 * kFrameBytes * 10.0 / kLineBaud;
 constexpr int kLinkBufferBytes = 1024;
 constexpr int kStatusBytes = 73; // 72 characters and the end of the text
 

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kCommandOffset = 2;
 constexpr unsigned short kFirstNarrowFirmware = 300;
-constexpr unsigned char kReplySyncHigh = 0x00;
-constexpr unsigned char kReplySyncLow = 0xAA;
 
 static_assert(kFramerFrameBytes == kFrameBytes, "the framer takes whole frames");
 
@@ -23,9 +21,6 @@ int g_blockReads = 0;          // nesting depth of block reads
 ReplyFramer g_received;        // bytes in from the line, not yet decided on
 bool g_answerMayBeLate = false; // a request went unanswered; its answer may still come
 unsigned long g_bytesReceived = 0; // bytes the receive path has taken in
-
-// Two frames' time at 19200 baud (10 bits a byte).
-constexpr double kQuietLine = 2 * kFrameBytes * 10 / 19200.0;
 
 // Where the answer's content is defined by the request (the banks, the raw
 // frame, the hardware description, calibration), the answer repeats the
@@ -48,8 +43,8 @@ bool answerNamesItsRequest(unsigned short command)
 // The bytes an answer to `command` begins with; returns their count.
 int answerStart(unsigned short command, unsigned char start[kFramerMaxStartBytes])
 {
-    start[0] = kReplySyncHigh;
-    start[1] = kReplySyncLow;
+    start[0] = (unsigned char)(kReplySync >> 8);
+    start[1] = (unsigned char)(kReplySync & 0xFF);
     if (!answerNamesItsRequest(command))
         return 2;
     start[2] = (unsigned char)(command >> 8);
@@ -123,7 +118,7 @@ void waitForQuietLine(int port)
             seen = arrived;
             quietSince = Timer();
         }
-        const double quietAt = quietSince + kQuietLine;
+        const double quietAt = quietSince + kTwoFramesOnLine;
         if (Timer() >= quietAt || Timer() >= giveUp)
             return;
         ProcessSystemEventsUntil(quietAt < giveUp ? quietAt : giveUp);

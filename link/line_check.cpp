@@ -5,10 +5,6 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
-namespace {
-constexpr unsigned short kReplySync = 0x00AA;
-}
-
 int CheckComLine(int port)
 {
     int result = 0;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr long kBaudRate = 19200;
 constexpr int kDataBits = 8;
 constexpr int kStopBits = 1;
 constexpr int kQueueBytes = 4096;
@@ -31,7 +30,7 @@ const char* ComErrorText(int code)
 // it is open. A failure leaves its text in szStatus and shows it.
 int OpenComPort(int port)
 {
-    const int rc = OpenComConfig(port, "", kBaudRate, NO_PARITY, kDataBits, kStopBits, kQueueBytes,
+    const int rc = OpenComConfig(port, "", kLineBaud, NO_PARITY, kDataBits, kStopBits, kQueueBytes,
                                  kQueueBytes);
     if (rc < 0) {
         SetStatusText(ComErrorText(rc));
