@@ -6,6 +6,7 @@
 #include "gui/parameter_exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "tests/support/text_files.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,14 +21,6 @@
 using namespace karvo::test;
 
 namespace {
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -98,7 +91,7 @@ TEST_F(ClosingTest, ACloseDuringTheOverwriteQuestionWritesNothing)
     answers.closeInQuestion = true;
     SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
     EXPECT_EQ(answers.questions, 1);
-    EXPECT_EQ(readText(answers.path), "old");
+    EXPECT_EQ(ReadText(answers.path), "old");
     EXPECT_FALSE(ComIsOpen(com)) << "the close went through";
 }
 
@@ -115,7 +108,7 @@ TEST_F(ClosingTest, ACloseDuringTheFileDialogWritesNothingAndAsksNothing)
     answers.closeInFileDialog = false;
     SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
     EXPECT_EQ(answers.questions, 0);
-    EXPECT_EQ(readText(answers.path), "old");
+    EXPECT_EQ(ReadText(answers.path), "old");
 }
 
 TEST_F(ClosingTest, ACloseDuringTheLoadDialogLoadsNothing)
@@ -157,7 +150,7 @@ TEST_P(SignalInDialogTest, ClosesTheDialogAndWritesNothing)
 
     EXPECT_LT(took, 1.3) << "the dialog waited for an answer";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(readText(answers.path), "old");
+    EXPECT_EQ(ReadText(answers.path), "old");
     EXPECT_FALSE(ComIsOpen(com)) << "the program closed";
 }
 

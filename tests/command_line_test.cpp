@@ -7,6 +7,7 @@
 #include "sim/sim_sensor.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +27,11 @@ namespace {
 
 constexpr int kLineBaud = 19200;
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The file's 30 words, or none when it is not a parameter file.
 std::vector<unsigned> fileWords(const std::string& path)
 {
     unsigned int values[kParameterFileNumbers];
-    if (!ParseParameterFile(readText(path), values))
+    if (!ParseParameterFile(ReadText(path), values))
         return {};
     return std::vector<unsigned>(values, values + kParameterFileNumbers);
 }
@@ -200,14 +188,14 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
     if (c.unwritableFile)
         target = path("no-such-folder/backup.dat");
     else
-        writeText(target, "old");
+        WriteText(target, "old");
     const std::string portName = c.missingPort ? path("no-such-port") : port();
     const ProgramRun r = run({"--port", portName, "--get", target});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     if (!c.unwritableFile) {
-        EXPECT_EQ(readText(target), "old");
+        EXPECT_EQ(ReadText(target), "old");
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -231,7 +219,7 @@ TEST_F(CommandLine, SendPutsAFilesBanksIntoRamOrEepromAndChecksThem)
         auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
         words[sim::kSetpoint] = eeprom ? 600 : 550;
         words[sim::kTolUpper] = 12;
-        writeText(path("new.dat"), fileOf(words));
+        WriteText(path("new.dat"), fileOf(words));
         std::vector<std::string> args = {"--port", port(), "--send", path("new.dat")};
         if (eeprom)
             args.push_back("--eeprom");
@@ -246,7 +234,7 @@ TEST_F(CommandLine, SendPutsAFilesBanksIntoRamOrEepromAndChecksThem)
 
 TEST_F(CommandLine, SendRefusesAFileThatIsNoParameterFile)
 {
-    writeText(path("bad.dat"), "1 2 3\n");
+    WriteText(path("bad.dat"), "1 2 3\n");
     const auto before = bankWords(sensor->ramBank(0), sensor->ramBank(1));
     const ProgramRun r = run({"--port", port(), "--send", path("bad.dat")});
     EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
@@ -259,14 +247,14 @@ TEST_F(CommandLine, SendRefusesAFileThatIsNoParameterFile)
 TEST_F(CommandLine, CompareNamesTheDifferingWordsByTheirControls)
 {
     auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
-    writeText(path("same.dat"), fileOf(words));
+    WriteText(path("same.dat"), fileOf(words));
     const ProgramRun same = run({"--port", port(), "--compare", path("same.dat")});
     EXPECT_EQ(same.exitCode, 0) << same.output;
     EXPECT_NE(same.output.find("agree"), std::string::npos) << same.output;
 
     const unsigned ram = words[sim::kSetpoint];
     words[sim::kSetpoint] = ram + 7;
-    writeText(path("other.dat"), fileOf(words));
+    WriteText(path("other.dat"), fileOf(words));
     const ProgramRun differ = run({"--port", port(), "--compare", path("other.dat")});
     EXPECT_EQ(differ.exitCode, kExitDiffer) << differ.output;
     EXPECT_NE(differ.output.find("Setpoint [px]: file " + std::to_string(ram + 7) + ", RAM " +
@@ -282,7 +270,7 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
 {
     const ProgramRun r = run({"--port", port(), "--get", path("b.dat"), "--log", path("service.log")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::string log = readText(path("service.log"));
+    const std::string log = ReadText(path("service.log"));
     EXPECT_NE(log.find("karvo.status: Echo Check - Line Ok!"), std::string::npos) << log;
     EXPECT_NE(log.find("karvo.link: TX 00 55 00 05 00 00"), std::string::npos) << log;
     EXPECT_NE(log.find("karvo.link: RX 00 aa 00 02"), std::string::npos) << log;
@@ -308,7 +296,7 @@ TEST(CommandLineSend, ListsTheWordsTheSensorDidNotKeep)
     const std::string file = std::string(pattern) + "/new.dat";
     auto words = bankWords(sensor.ramBank(0), sensor.ramBank(1));
     words[sim::kSetpoint] = 520;
-    writeText(file, fileOf(words));
+    WriteText(file, fileOf(words));
 
     std::atomic<bool> done{false};
     std::thread meddler([&] {

@@ -7,6 +7,7 @@
 #include "gui/export.h"
 #include "gui/strip_chart.h"
 #include "platform/ui.h"
+#include "tests/support/text_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +23,6 @@ using namespace karvo::test;
 namespace {
 
 const char* const kNotWritten = "Export file not written!";
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -117,7 +110,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-chart", ".csv")) << script.lastDefaultName;
     EXPECT_EQ(script.lastFilter, "*.csv");
     EXPECT_EQ(StatusText(), "Strip chart written to chart.csv");
-    const std::string text = readText(path("chart.csv"));
+    const std::string text = ReadText(path("chart.csv"));
     EXPECT_EQ(text, StripChartCsv());
     const auto rows = lines(text);
     ASSERT_EQ(rows.size(), 101u);
@@ -174,7 +167,7 @@ TEST_F(ExportTest, VideoCsvHoldsTheLastSignalWithItsThresholdCurves)
     Export(PANEL_BTNVIDEOCSV, path("video.csv"));
 
     EXPECT_EQ(StatusText(), "Video signal written to video.csv");
-    const auto rows = lines(readText(path("video.csv")));
+    const auto rows = lines(ReadText(path("video.csv")));
     ASSERT_EQ(rows.size(), 257u);
     EXPECT_EQ(rows[0], "x,video,static_line,stored_curve,preview");
     bool signalSeen = false;
@@ -214,7 +207,7 @@ TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
     int width = 0, height = 0;
     GetCtrlAttribute(pHandle, c.graph, ATTR_WIDTH, &width);
     GetCtrlAttribute(pHandle, c.graph, ATTR_HEIGHT, &height);
-    EXPECT_EQ(pngSize(readText(path("graph.png"))), std::make_pair(width, height));
+    EXPECT_EQ(pngSize(ReadText(path("graph.png"))), std::make_pair(width, height));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,11 +238,11 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
     script.confirm = 0;
     Export(PANEL_BTNCHARTCSV, path("old.csv"));
     EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(readText(path("old.csv")), "old content\n");
+    EXPECT_EQ(ReadText(path("old.csv")), "old content\n");
 
     script.confirm = 1;
     Export(PANEL_BTNCHARTCSV, path("old.csv"));
-    EXPECT_EQ(readText(path("old.csv")), StripChartCsv());
+    EXPECT_EQ(ReadText(path("old.csv")), StripChartCsv());
 }
 
 TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
@@ -259,7 +252,7 @@ TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     std::ofstream(path("taken.png") + "/inside") << "kept\n";
     Export(PANEL_BTNLINEPNG, path("taken.png"));
     EXPECT_EQ(StatusText(), kNotWritten);
-    EXPECT_EQ(readText(path("taken.png") + "/inside"), "kept\n");
+    EXPECT_EQ(ReadText(path("taken.png") + "/inside"), "kept\n");
 
     Export(PANEL_BTNVIDEOCSV, path("no-such-folder/video.csv"));
     EXPECT_EQ(StatusText(), kNotWritten);

@@ -8,6 +8,7 @@
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "platform/files.h"
+#include "tests/support/text_files.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -25,14 +26,6 @@ using namespace karvo;
 using namespace karvo::test;
 
 namespace {
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string makeFolder(const char* pattern)
 {
@@ -122,11 +115,11 @@ TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
     ASSERT_EQ(cSample, "1,5") << "the C library writes a comma now";
     ASSERT_EQ(qtSample, QStringLiteral("1,5")) << "so does Qt";
     ASSERT_TRUE(written);
-    EXPECT_NE(readText(chart).find("\n151,100.25,100.25,"), std::string::npos);
-    EXPECT_NE(readText(video).find("\n4.5,"), std::string::npos);
-    EXPECT_NE(readText(record).find(",12.345,"), std::string::npos);
+    EXPECT_NE(ReadText(chart).find("\n151,100.25,100.25,"), std::string::npos);
+    EXPECT_NE(ReadText(video).find("\n4.5,"), std::string::npos);
+    EXPECT_NE(ReadText(record).find(",12.345,"), std::string::npos);
     for (const std::string& file : {chart, video, record})
-        EXPECT_EQ(readText(file).find("100,25"), std::string::npos) << file;
+        EXPECT_EQ(ReadText(file).find("100,25"), std::string::npos) << file;
     std::system(("rm -rf " + dir).c_str());
 }
 

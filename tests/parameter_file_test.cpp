@@ -7,6 +7,7 @@
 
 #include "gui/parameter_file.h"
 #include "platform/ui.h"
+#include "tests/support/text_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,19 +29,6 @@ std::string fixture(const char* name)
 {
     std::string here = __FILE__;
     return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string numbers(int count, unsigned int first = 1)
@@ -163,7 +151,7 @@ TEST_F(ParameterFileTest, SavesTheStartUpRecordAsThirtyLines)
     EXPECT_EQ(script.confirmCalls, 0); // a new name needs no question
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"Transmit...", "Parameter file written!"}));
 
-    const std::string text = readText(path("KRVOpara.dat"));
+    const std::string text = ReadText(path("KRVOpara.dat"));
     ASSERT_EQ(text.size(), 30u * 12u);
     EXPECT_EQ(text.substr(26 * 12), "      1024\r\n         0\r\n     30000\r\n         0\r\n");
     unsigned int values[kParameterFileNumbers];
@@ -245,7 +233,7 @@ TEST_F(ParameterFileTest, NumbersAbove65535KeepTheirLow16Bits)
     std::string text = numbers(6);
     text += "70000\n"; // line 7, the setpoint, is not repaired on display
     text += numbers(23, 8);
-    writeText(path("big.dat"), text);
+    WriteText(path("big.dat"), text);
     load(path("big.dat"));
     EXPECT_EQ(parameter[9], 70000 - 65536);
     EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), 70000 - 65536);
@@ -264,7 +252,7 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
         {"empty.dat", ""},
     };
     for (const auto& f : files)
-        writeText(path(f.name), f.text);
+        WriteText(path(f.name), f.text);
     mkdir(path("folder.dat").c_str(), 0700);
 
     std::vector<std::string> chosen;
@@ -285,7 +273,7 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
 
 TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
 {
-    writeText(path("locked.dat"), numbers(30));
+    WriteText(path("locked.dat"), numbers(30));
     chmod(path("locked.dat").c_str(), 0);
     const auto before = RecordWords();
     {
@@ -328,21 +316,21 @@ TEST_F(ParameterFileTest, CancelledSaveWritesNothing)
 
 TEST_F(ParameterFileTest, RefusedOverwriteLeavesTheFileUntouched)
 {
-    writeText(path("KRVOpara.dat"), "old content\n");
+    WriteText(path("KRVOpara.dat"), "old content\n");
     script.confirm = 0;
     save(path("KRVOpara.dat"));
     EXPECT_EQ(script.confirmCalls, 1);
     EXPECT_EQ(script.lastTitle, "ATTENTION!");
-    EXPECT_EQ(readText(path("KRVOpara.dat")), "old content\n");
+    EXPECT_EQ(ReadText(path("KRVOpara.dat")), "old content\n");
     EXPECT_EQ(StatusText(), "Transmit...");
 }
 
 TEST_F(ParameterFileTest, ConfirmedOverwriteReplacesTheFile)
 {
-    writeText(path("KRVOpara.dat"), std::string(5000, 'x'));
+    WriteText(path("KRVOpara.dat"), std::string(5000, 'x'));
     save(path("KRVOpara.dat"));
     EXPECT_EQ(script.confirmCalls, 1);
-    const std::string text = readText(path("KRVOpara.dat"));
+    const std::string text = ReadText(path("KRVOpara.dat"));
     EXPECT_EQ(text.size(), 360u); // replaced, not written over the old bytes
     unsigned int values[kParameterFileNumbers];
     EXPECT_TRUE(ParseParameterFile(text, values));
@@ -353,23 +341,23 @@ TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
 {
     // A folder by the chosen name cannot be replaced by a file.
     mkdir(path("KRVOpara.dat").c_str(), 0700);
-    writeText(path("KRVOpara.dat") + "/inside", "kept\n");
+    WriteText(path("KRVOpara.dat") + "/inside", "kept\n");
     save(path("KRVOpara.dat"));
     EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(readText(path("KRVOpara.dat") + "/inside"), "kept\n");
+    EXPECT_EQ(ReadText(path("KRVOpara.dat") + "/inside"), "kept\n");
     EXPECT_EQ(StatusText(), kNotWritten);
 }
 
 TEST_F(ParameterFileTest, FailedWriteInAReadOnlyFolderKeepsTheOldFile)
 {
-    writeText(path("KRVOpara.dat"), "old content\n");
+    WriteText(path("KRVOpara.dat"), "old content\n");
     chmod(dir.c_str(), 0555);
     {
         const ActAsOrdinaryUser user(dir);
         save(path("KRVOpara.dat"));
     }
     chmod(dir.c_str(), 0700);
-    EXPECT_EQ(readText(path("KRVOpara.dat")), "old content\n");
+    EXPECT_EQ(ReadText(path("KRVOpara.dat")), "old content\n");
     EXPECT_EQ(StatusText(), kNotWritten);
 }
 
@@ -384,8 +372,8 @@ TEST_F(ParameterFileTest, FailedWriteToAMissingFolderIsReported)
 // save never shows the failure's text again.
 TEST_F(ParameterFileTest, AGoodActionAfterAFailedOneShowsItsOwnOutcome)
 {
-    writeText(path("good.dat"), numbers(30));
-    writeText(path("bad.dat"), "no numbers here\n");
+    WriteText(path("good.dat"), numbers(30));
+    WriteText(path("bad.dat"), "no numbers here\n");
     const struct {
         const char* what;
         std::function<void()> fail;
@@ -420,7 +408,7 @@ TEST_F(ParameterFileTest, APathLongerThanTheBufferIsRefused)
     // The buffer's worth of the path, less its end byte, names an existing file.
     const std::string cut = dir + "/" + std::string(kFileNameBytes - 2 - dir.size(), 'k');
     ASSERT_EQ(cut.size(), std::size_t(kFileNameBytes - 1));
-    writeText(cut, "another file\n");
+    WriteText(cut, "another file\n");
     const struct {
         const char* what;
         std::string path;
@@ -434,11 +422,11 @@ TEST_F(ParameterFileTest, APathLongerThanTheBufferIsRefused)
         script.confirmCalls = 0;
         save(c.path);
         EXPECT_EQ(script.confirmCalls, 0);
-        EXPECT_EQ(readText(cut), "another file\n");
+        EXPECT_EQ(ReadText(cut), "another file\n");
         EXPECT_NE(access(c.path.c_str(), F_OK), 0);
         EXPECT_EQ(StatusText(), "File path too long - parameter file not written!");
 
-        writeText(c.path, numbers(30, 100));
+        WriteText(c.path, numbers(30, 100));
         const auto before = RecordWords();
         load(c.path);
         EXPECT_EQ(RecordWords(), before);
@@ -450,9 +438,9 @@ TEST_F(ParameterFileTest, PathsWithAccentsAreWrittenAndReadAsChosen)
 {
     const std::string file = path("Prüfstand ä.dat");
     save(file);
-    const std::string text = readText(file);
+    const std::string text = ReadText(file);
     ASSERT_EQ(text.size(), 360u) << "written under exactly the chosen name";
-    writeText(file, numbers(30, 100));
+    WriteText(file, numbers(30, 100));
     load(file);
     EXPECT_EQ(parameter[3], 100);
 }

@@ -8,6 +8,7 @@
 #include "gui/bar_graph.h"
 #include "gui/recording.h"
 #include "platform/ui.h"
+#include "tests/support/text_files.h"
 
 #include <QDateTime>
 
@@ -32,14 +33,6 @@ std::string g_slowAnswerFile;
 const char* const kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance";
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -119,7 +112,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     StartRecording(file);
     EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-record", ".csv")) << script.lastDefaultName;
     // The start, in the file's first line, is now.
-    const std::string first = lines(readText(file)).at(0);
+    const std::string first = lines(ReadText(file)).at(0);
     const QDateTime started =
         QDateTime::fromString(QString::fromStdString(first.substr(std::strlen("# started "))), Qt::ISODateWithMs);
     ASSERT_TRUE(started.isValid()) << first;
@@ -133,7 +126,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     At(0.5, [] { PressStop(); });
     PressRun();
     const std::size_t frames = sensor->replies().size();
-    const std::vector<std::string> rows = rowsOf(readText(file));
+    const std::vector<std::string> rows = rowsOf(ReadText(file));
     PressRecord(); // off
 
     EXPECT_EQ(IsRecording(), 0);
@@ -175,7 +168,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     // Frames of a later run go to no file.
     At(0.2, [] { PressStop(); });
     PressRun();
-    EXPECT_EQ(rowsOf(readText(file)).size(), rows.size());
+    EXPECT_EQ(rowsOf(ReadText(file)).size(), rows.size());
 }
 
 TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
@@ -183,7 +176,7 @@ TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
     StartRecording(file);
     std::size_t rowsDuring = 0;
     At(0.5, [&] {
-        rowsDuring = rowsOf(readText(file)).size();
+        rowsDuring = rowsOf(ReadText(file)).size();
         PressStop();
     });
     PressRun();
@@ -204,7 +197,7 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
         At(0.3, [] { PressStop(); });
         PressRun();
         PressRecord(); // off
-        const auto rows = rowsOf(readText(file));
+        const auto rows = rowsOf(ReadText(file));
         ASSERT_GE(rows.size(), 5u);
         int outside = 0;
         for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -229,7 +222,7 @@ TEST_F(RecordingTest, ClosingTheProgramClosesTheFile)
     ShutDown();
     pHandle = 0;
     EXPECT_EQ(IsRecording(), 0);
-    const std::string text = readText(file);
+    const std::string text = ReadText(file);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "the last row is complete";
 }
@@ -247,11 +240,11 @@ TEST_F(RecordingTest, CancelOrRefusalLeavesRecordOff)
     EXPECT_EQ(script.confirmCalls, 1);
     EXPECT_EQ(IsRecording(), 0);
     EXPECT_EQ(RecordButton(), 0);
-    EXPECT_EQ(readText(file), "old content\n");
+    EXPECT_EQ(ReadText(file), "old content\n");
 
     At(0.2, [] { PressStop(); });
     PressRun();
-    EXPECT_EQ(readText(file), "old content\n");
+    EXPECT_EQ(ReadText(file), "old content\n");
 }
 
 TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)
@@ -298,7 +291,7 @@ TEST_F(RecordingTest, AFailedWriteEndsTheRecordingAndKeepsWhatWasWritten)
     EXPECT_EQ(RecordButton(), 0);
     EXPECT_EQ(StatusText(), "Recording stopped - file not written!");
     EXPECT_GE(ran, 0.8) << "the run went on until Stop";
-    const std::string text = readText(file);
+    const std::string text = ReadText(file);
     EXPECT_GT(text.size(), 2000u);
     EXPECT_LE(text.size(), std::size_t(kLimit));
     EXPECT_EQ(rowsOf(text)[0], kHeader);
@@ -337,5 +330,5 @@ TEST_F(RecordingTest, SwitchedOnDuringARunTheLoopGoesOn)
     EXPECT_GE(Timer() - start, 3.0) << "the run lasted until Stop";
     EXPECT_EQ(recordingLater, 1);
     EXPECT_NE(StatusText(), "Timeout RS232-Line!");
-    EXPECT_GT(rowsOf(readText(file)).size(), 10u);
+    EXPECT_GT(rowsOf(ReadText(file)).size(), 10u);
 }
