@@ -1,4 +1,4 @@
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "app/callback_tables.h"
 #include "app/connection.h"
 #include "link/com232.h"

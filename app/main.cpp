@@ -1,4 +1,4 @@
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "app/command_line.h"
 #include "app/version_option.h"
 

@@ -2,7 +2,7 @@
 // millimetre tolerances, the dimming and visibility that follow a mode, the
 // limits of the evaluation edges, and the page switching.
 #include "app/parameter_controls.h"
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
 #include "link/com232.h"

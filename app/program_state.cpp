@@ -2,7 +2,7 @@
 // is listed here; one that is missing would carry one run's value into the
 // next start (and one test's into the next).
 #include "app/program_state.h"
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/strip_chart.h"

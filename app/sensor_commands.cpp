@@ -4,7 +4,7 @@
 // reader and the page repairs as Get from a file, SendBanksToSensor as Send,
 // CompareWithStore as Compare, SendParaToFile as Send to a file.
 #include "app/sensor_commands.h"
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "app/program_panels.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_compare.h"

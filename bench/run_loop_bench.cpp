@@ -24,7 +24,7 @@
 // simulated sensor's thread included; beside it, the program alone: the
 // process less that thread, which a real sensor does not cost the computer
 // (neither counts the X server).
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "bench/support/process_figures.h"
 #include "gui/recording.h"
 #include "bench/support/real_display.h"

@@ -2,7 +2,7 @@
 // line check runs against a simulated sensor that never answers, so each
 // check waits its full 1.5 s time-out. Prints CPU seconds per wall second of
 // the whole process (the simulator's thread included, which sleeps).
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "bench/support/process_figures.h"
 #include "link/com232.h"
 #include "platform/serial.h"

@@ -20,7 +20,7 @@
 //     and of the program alone (less the simulated sensor's thread);
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "bench/support/process_figures.h"
 #include "bench/support/real_display.h"
 #include "bench/support/wire_times.h"

@@ -1,5 +1,5 @@
 #include "gui/status_display.h"
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "platform/ui.h"
 
 void ShowOnStatusLine(const char* text)

@@ -2,7 +2,7 @@
 // addresses exists on its panel, built as its kind, with a unique accessible
 // name; the events of the operator reach the callbacks.
 #include "app/callback_tables.h"
-#include "app/controls.h"
+#include "gui/controls.h"
 #include "tests/support/program_fixture.h"
 
 #include <fstream>

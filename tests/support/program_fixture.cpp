@@ -1,6 +1,6 @@
 #include "tests/support/program_fixture.h"
 
-#include "app/controls.h"
+#include "gui/controls.h"
 #include "app/program_state.h"
 #include "platform/ui.h"
 

@@ -2,7 +2,7 @@
 // widgets) started against a simulated sensor on a pseudo-terminal.
 #pragma once
 
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "link/com232.h"
 #include "sim/sim_sensor.h"
 

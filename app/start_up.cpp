@@ -1,5 +1,5 @@
 // Start-up, the controls that depend on the connected sensor, and shutdown.
-#include "app/KARVOZuvodE302.h"
+#include "app/start_up.h"
 #include "app/program_panels.h"
 #include "app/connection.h"
 #include "app/reconnect.h"

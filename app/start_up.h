@@ -2,7 +2,7 @@
 // depend on the connected sensor, and the main panel's close event.
 #pragma once
 
-#include "app/controls.h"
+#include "gui/controls.h"
 
 constexpr const char* kPanelFile = "KARVOZuvodE302.uir";
 constexpr int kProjDirBytes = 260;

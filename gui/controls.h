@@ -11,7 +11,7 @@ enum PanelResource { CALIB = 1, PANEL = 2, PARA1 = 3, PARA2 = 4 };
 enum ControlId {
     CONTROL_ID_NONE = 0,
 #define CONTROL(panel, name, kind) name,
-#include "app/controls.def"
+#include "gui/controls.def"
 #undef CONTROL
     CONTROL_ID_END
 };

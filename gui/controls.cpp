@@ -1,9 +1,9 @@
-#include "app/controls.h"
+#include "gui/controls.h"
 
 namespace {
 const ControlInfo kControls[] = {
 #define CONTROL(panel, name, kind) {name, panel, #name, kind},
-#include "app/controls.def"
+#include "gui/controls.def"
 #undef CONTROL
 };
 } // namespace
