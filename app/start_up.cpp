@@ -17,14 +17,6 @@
 #include "platform/serial.h"
 #include "popup/calibration_state.h"
 
-int pHandle = 0;
-int pPara1 = 0;
-int pPara2 = 0;
-int pCalib = 0;
-char proj_dir[kProjDirBytes];
-char szSoftName[kSoftTextBytes];
-char szSoftVersion[kSoftTextBytes];
-
 namespace {
 
 constexpr int kPageLeft = 8;

@@ -5,7 +5,7 @@
 //   tolerance band  green, y 0.0..0.35: where the setpoint's tolerance lies
 //   cursor 1        the evaluated position; cursors 2 and 3 the window limits
 #include "gui/bar_graph.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/calibration_scale.h"
 #include "link/com232.h"
 #include "platform/ui.h"

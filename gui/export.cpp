@@ -2,7 +2,7 @@
 // stay usable while a loop runs: an export reads the arrays as they are
 // between two frames.
 #include "gui/export.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/csv_text.h"
 #include "gui/output_file.h"
 #include "gui/strip_chart.h"

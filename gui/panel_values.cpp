@@ -2,7 +2,7 @@
 // in the record itself, then shows it with the dimming, visibility and
 // drawings that depend on it; GetPanelValues takes the controls back.
 #include "gui/panel_values.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/calibration_scale.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"

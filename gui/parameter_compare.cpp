@@ -3,7 +3,7 @@
 // store's banks are read through the same exchanges as Get, into local
 // words only.
 #include "gui/parameter_compare.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "link/com232.h"

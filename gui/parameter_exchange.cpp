@@ -1,7 +1,7 @@
 // Get and Send with the three stores (sensor RAM, sensor EEPROM, parameter
 // file) and the three store buttons, which act as one group.
 #include "gui/parameter_exchange.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/unsent_edits.h"

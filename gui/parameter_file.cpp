@@ -1,7 +1,7 @@
 // The parameter file. Lines 1-15 are bank 0 and lines 16-30 bank 1, each in
 // the order of the payload buffer; every line one number in ten characters.
 #include "gui/parameter_file.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/panel_values.h"
 #include "gui/unsent_edits.h"
 #include "link/com232.h"

@@ -1,6 +1,6 @@
 // Reading one parameter bank from the sensor's RAM or EEPROM (or refreshing
 // the pages after a file was loaded).
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/unsent_edits.h"

@@ -1,6 +1,6 @@
 // The port selector on the main panel.
 #include "gui/port_list.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "link/com232.h"
 #include "platform/serial.h"
 #include "platform/ui.h"

@@ -8,7 +8,7 @@
 // complete up to the last frame whatever happens to the program; a row costs
 // one small write, far below the 37 ms a frame takes on the line.
 #include "gui/recording.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "gui/csv_text.h"
 #include "gui/output_file.h"

@@ -2,7 +2,7 @@
 // sent as soon as the reply to the last was taken, before that frame is
 // shown. No pacing timer; the line sets the rate.
 #include "gui/run_loop.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "gui/panel_values.h"
 #include "gui/recording.h"

@@ -1,6 +1,6 @@
 // The table of sensor types and what each shows on the pages.
 #include "gui/sensor_type.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 

@@ -1,5 +1,5 @@
 #include "gui/status_display.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "platform/ui.h"
 
 void ShowOnStatusLine(const char* text)

@@ -5,7 +5,7 @@
 //                         4 measured value                (red)
 //                         5 analog trace A  6 analog trace B  (red)
 #include "gui/strip_chart.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "link/com232.h"
 #include "platform/ui.h"

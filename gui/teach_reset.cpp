@@ -2,7 +2,7 @@
 // sensor only looks at the command word. Any frame that begins with the reply
 // sync word is the answer, whatever command word it carries.
 #include "gui/teach_reset.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/parameter_exchange.h"
 #include "link/com232.h"
 #include "link/exchange.h"

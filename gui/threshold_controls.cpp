@@ -1,6 +1,6 @@
 // What the threshold slider and the threshold-mode ring do at once.
 #include "gui/threshold_controls.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/panel_values.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"

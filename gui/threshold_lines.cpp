@@ -1,6 +1,6 @@
 // The static threshold line and the dynamic threshold preview.
 #include "gui/threshold_lines.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 

@@ -1,6 +1,6 @@
 // Drawing the video graph: which curves a scan shows and how they are drawn.
 #include "gui/video_curve.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/threshold_lines.h"
 #include "link/com232.h"
 #include "platform/ui.h"

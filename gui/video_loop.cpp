@@ -3,7 +3,7 @@
 // moves 728 bytes (36 + 36 for the raw frame, 4 x (36 + 128) for the blocks),
 // so the line, not a timer, sets the rate.
 #include "gui/video_loop.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "gui/panel_values.h"
 #include "gui/video_curve.h"

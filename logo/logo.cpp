@@ -1,6 +1,6 @@
 // The vendor label: frame colour, bitmap and info lines by selector.
 #include "logo/logo.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "platform/ui.h"
 
 namespace {

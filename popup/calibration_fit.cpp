@@ -1,6 +1,6 @@
 // The fit button: the least-squares line through the two accepted points,
 // shown on the page, and judged before the save button is offered.
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/calibration_scale.h"
 #include "link/com232.h"
 #include "platform/ui.h"

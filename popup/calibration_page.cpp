@@ -5,7 +5,7 @@
 // The evaluation-mode field shows 2 during the calibration while the record
 // keeps the sensor's mode, so a send or file save meanwhile keeps that mode;
 // the way out of the calibration puts the saved mode back once.
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
 #include "gui/run_loop.h"

@@ -2,7 +2,7 @@
 // (averaging only) live on the main panel, so their place is the page's place
 // plus the control's place on the page.
 #include "popup/help_popups.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "platform/ui.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the sensor answers with any frame once the curve is in its EEPROM. The
 // curve itself comes back by the data-block read with source 1.
 #include "popup/stored_threshold.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own. The
+# layers, bottom up: platform <- link <- screens (gui, popup, logo) <- app;
+# popup may use gui, not the reverse. Every folder is reached from the source
+# root, so the compiler would accept such an include; this check refuses it.
+#   scripts/check_layers.sh [SOURCE_DIR]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# folder: the folders its files must not include from
+forbidden=(
+  "platform:link gui popup logo app"
+  "link:gui popup logo app"
+  "gui:popup app"
+  "popup:app"
+  "logo:app"
+)
+
+found=0
+for rule in "${forbidden[@]}"; do
+  folder=${rule%%:*}
+  above=${rule#*:}
+  [ -d "$folder" ] || continue
+  pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](${above// /|})/"
+  if grep -rnE --include='*.h' --include='*.cpp' --include='*.def' "$pattern" "$folder"; then
+    found=1
+  fi
+done
+
+if [ "$found" -ne 0 ]; then
+  echo "check_layers: the includes above point up a layer (platform <- link <- gui <- popup, logo <- app)" >&2
+  exit 1
+fi
+echo "check_layers: every include points down"
