@@ -25,7 +25,7 @@
 #include "bench/support/real_display.h"
 #include "bench/support/wire_times.h"
 #include "link/com232.h"
-#include "platform/ui.h"
+#include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"
 
 #include <cstdio>

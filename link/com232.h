@@ -4,33 +4,15 @@
 // blocks.
 #pragma once
 
+#include "link/protocol.h"
 #include "link/record.h"
 
-constexpr int kFrameBytes = 36;
-constexpr unsigned short kReplySync = 0x00AA; // first word of every reply
 // The line's speed, and the time two frames take on it (10 bits a byte): a
 // request and its reply, or the quiet that tells an answer is over.
 constexpr long kLineBaud = 19200;
 constexpr double kTwoFramesOnLine = 2 * kFrameBytes * 10.0 / kLineBaud;
 constexpr int kLinkBufferBytes = 1024;
 constexpr int kStatusBytes = 73; // 72 characters and the end of the text
-
-// Command words of the protocol.
-enum Command : unsigned short {
-    CMD_WRITE_RAM = 1,
-    CMD_READ_RAM = 2,
-    CMD_WRITE_EEPROM = 3,
-    CMD_READ_EEPROM = 4,
-    CMD_ECHO = 5,
-    CMD_TEACH = 6,
-    CMD_FIRMWARE = 7,
-    CMD_RAW_FRAME = 8,
-    CMD_DATA_BLOCK = 9,
-    CMD_HARDWARE = 10,
-    CMD_RESET_MAXMIN = 11,
-    CMD_CALIBRATION = 12,
-    CMD_AUTO_THRESHOLD = 13
-};
 
 // ---- link state -----------------------------------------------------------
 extern int com;                           // serial port number in use
@@ -57,9 +39,6 @@ void ShowStatus();
 void ShowStatusText(const char* text);
 
 // ---- frames -----------------------------------------------------------------
-// A word on the wire: unsigned 16-bit, high byte first.
-void PutWord(char* at, unsigned short word);
-unsigned short WordAt(const char* at);
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);
 int GetRxBuf();
 

@@ -1,6 +1,6 @@
 // A block has no frame around it: 128 bytes, 64 words, high byte first.
 #include "link/data_block.h"
-#include "link/com232.h"
+#include "link/protocol.h"
 
 void DecodeDataBlock(const char* block, unsigned short words[kDataBlockWords])
 {

@@ -12,7 +12,6 @@
 #include "link/exchange.h"
 #include "link/data_block.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //   16-17 unused      18-19 last pixel    20-21 firmware     22-23 unused
 //   24-25 video full scale                26-35 unused
 #include "link/hardware_reply.h"
-#include "link/com232.h"
+#include "link/protocol.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "link/firmware_text.h"
 #include "link/hardware_reply.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 
 #include <cstring>
 

@@ -3,7 +3,6 @@
 #include "link/com232.h"
 #include "link/exchange.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 
 int CheckComLine(int port)
 {

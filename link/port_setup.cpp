@@ -1,7 +1,6 @@
 // Opening and configuring the port the sensor hangs on.
 #include "link/com232.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 
 namespace {
 

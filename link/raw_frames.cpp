@@ -8,7 +8,6 @@
 //   12 anaMin 13 in0    14 videoMax 15 trk_flag
 #include "link/com232.h"
 #include "link/exchange.h"
-#include "platform/ui.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 //                                                      of firmware below 300)
 //           15-word layout: 4-5 unused, 6-35 payload words 0..14
 #include "link/reply_decoder.h"
-#include "link/com232.h"
+#include "link/protocol.h"
+#include "link/record.h"
 
 namespace {
 

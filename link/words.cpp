@@ -1,5 +1,5 @@
 // A word on the wire: unsigned 16-bit, high byte first.
-#include "link/com232.h"
+#include "link/protocol.h"
 
 void PutWord(char* at, unsigned short word)
 {

@@ -1,6 +1,7 @@
 // The event loop, event processing inside waits, timing, and the operator
 // actions tests can perform on real widgets.
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "platform/frame_plot.h"
-#include "platform/ui.h"
+#include "platform/test_hooks.h"
 
 #include <QPointer>
 #include <vector>

@@ -2,6 +2,7 @@
 // QCustomPlot widgets of the panel file.
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 
 #include <qcustomplot.h>
 

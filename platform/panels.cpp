@@ -2,6 +2,7 @@
 // showing and discarding them, and the control registry the other
 // operations look controls up in.
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 #include "platform/ui_loader.h"
 
 #include <QApplication>

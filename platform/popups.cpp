@@ -4,6 +4,7 @@
 // pop-up closes as declined and its answer is "no" and "no file", whatever
 // comes later, so that nothing is written or sent after the close.
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 #include "platform/ui.h"
 
 #include <QDialog>

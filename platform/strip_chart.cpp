@@ -2,6 +2,7 @@
 // from the right; only the last points-per-screen points are kept.
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 
 #include <qcustomplot.h>
 

@@ -6,6 +6,7 @@
 // the event loop runs, so that start-up ends as usual and the program then
 // closes normally, with exit code 0.
 #include "platform/qt_registry.h"
+#include "platform/test_hooks.h"
 
 #include <QtGlobal>
 #include <QCoreApplication>

@@ -190,19 +190,6 @@ int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min,
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 
-// What a graph holds now, for tests and for the screenshot.
-struct GraphPlotInfo {
-    int kind;       // 0 xy curve, 1 rectangle
-    int style;      // VAL_THIN_LINE or VAL_THIN_STEP for curves
-    int color;      // line colour
-    int fillColor;  // rectangles
-    double x1, y1, x2, y2; // rectangle corners; first and last point of a curve
-    int count;      // number of points of a curve
-};
-int GetGraphPlotCount(int panel, int control);
-int GetGraphPlot(int panel, int control, int index, GraphPlotInfo* info);
-int GetGraphPlotPoint(int panel, int control, int index, int point, double* x, double* y);
-
 // ---- strip chart -------------------------------------------------------------
 // Appends `count` values, set by set: with n traces every n values form one
 // point of each trace. Only the last points-per-screen points are kept.
@@ -210,8 +197,6 @@ int PlotStripChart(int panel, int control, const double* values, int count, int 
                    int skip, int dataType);
 int SetTraceAttribute(int panel, int control, int trace, int attribute, int value);
 int GetTraceAttribute(int panel, int control, int trace, int attribute, int* value);
-// Points a trace holds now and the newest of them (tests, screenshot).
-int GetStripChartTrace(int panel, int control, int trace, int* count, double* newest);
 
 // ---- pop-ups ---------------------------------------------------------------
 // Non-zero when confirmed.
@@ -230,47 +215,11 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultName, const
                     int restrictExtension, int allowCancel, int allowMakeDirectory,
                     char* path, std::size_t pathSize);
 
-// Test seam: when set, the pop-ups ask these instead of opening a dialog (a
-// member left null keeps the real dialog). fileSelect returns non-zero with a
-// path, 0 for a cancel.
-struct PopupAnswers {
-    int (*confirm)(const char* title, const char* message);
-    int (*fileSelect)(const char* defaultDirectory, const char* defaultName,
-                      const char* filter, const char* title, char* path,
-                      std::size_t pathSize);
-    void (*message)(const char* title, const char* text);
-};
-void SetPopupAnswers(const PopupAnswers* answers); // nullptr restores the dialogs
-
 // ---- timing ----------------------------------------------------------------
 double Timer();          // monotonic seconds
 void Delay(double seconds); // sleeps, processes no events
 
-// ---- test support ------------------------------------------------------------
-// Raises an operator event on a control as the toolkit would (a press, a
-// commit, a right click) and the close event of a panel.
-// SimulateCtrlEvent works the real widget: a left click presses the control
-// (buttons, check boxes and toggles are pressed and released, which also
-// commits), a right click sends a context-menu request.
-int SimulateCtrlEvent(int panel, int control, int event);
-// Sets a value as the operator would, so the control raises its events.
-int SimulateUserValue(int panel, int control, int value);
-int SimulateUserValue(int panel, int control, double value);
-int SimulatePanelClose(int panel);
-// The native widget of a panel; nullptr when unknown.
-void* PanelWidget(int panel);
-// Draws what is pending and saves a picture of the panel (PNG). 0 on success.
-int SavePanelImage(int panel, const char* file);
-// The toolkit class a control was built as ("QSpinBox", ...); "" when unknown.
-const char* ControlClassName(int panel, int control);
-// Whether the control is shown on screen now (it and all its parents).
-int IsCtrlShown(int panel, int control);
-// Runs fn(data) once, about `seconds` from now, inside whatever event
-// processing is running then (the event loop or a wait's
-// ProcessSystemEvents). For tests and benchmarks that act on a running loop.
-// 0, or -1 without a run-time or function.
-int CallAfter(double seconds, void (*fn)(void*), void* data);
-
+// ---- held events -------------------------------------------------------------
 // While held (the calls nest), control events other than the left click are
 // kept and run in order when the last hold ends; left clicks and panel
 // events (close) still run at once.

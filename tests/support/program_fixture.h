@@ -4,6 +4,7 @@
 
 #include "app/start_up.h"
 #include "link/com232.h"
+#include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"
 
 #include <gtest/gtest.h>
