@@ -92,8 +92,7 @@ TEST(PanelFile, NamesOnlyCallbacksTheProgramBinds)
         for (std::size_t i = 0; i < n; ++i)
             bound.insert(table[i].name);
     }
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.rfind('/')) + "/../resources/KARVOZuvodE302.uir");
+    std::ifstream in(std::string(KARVO_TEST_SOURCE_DIR) + "/../resources/KARVOZuvodE302.uir");
     ASSERT_TRUE(in.good());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::regex callback(R"(<property name="callback"[^>]*><string[^>]*>([^<]+)</string>)");

@@ -27,8 +27,7 @@ const char* const kNotWritten = "Parameter file not written!";
 
 std::string fixture(const char* name)
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
+    return std::string(KARVO_TEST_SOURCE_DIR) + "/fixtures/" + name;
 }
 
 std::string numbers(int count, unsigned int first = 1)
