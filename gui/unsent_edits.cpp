@@ -1,7 +1,7 @@
 // Edits are noted from the operator's value changes, which the platform
 // reports for every control, with or without a callback.
 #include "gui/unsent_edits.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "platform/value_changes.h"
 
 namespace {
