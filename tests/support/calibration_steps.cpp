@@ -7,9 +7,26 @@ namespace karvo::test {
 
 namespace {
 
+constexpr double kPressAgainAfter = 0.25;
+
+bool g_actionRunning = false; // the action of WithStopAfter has not returned
+bool g_pressDue = false;      // a Stop press is scheduled and has not fired
+
+// On a loaded machine the press can come while the calibration command is
+// still on the line, before the loop that it should end has begun; the loop
+// would then never end. So while the action runs, Stop is pressed again.
 void pressStop(void*)
 {
+    g_pressDue = false;
     SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
+    if (g_actionRunning) {
+        g_pressDue = true;
+        CallAfter(kPressAgainAfter, [](void*) {
+            g_pressDue = false;
+            if (g_actionRunning)
+                pressStop(nullptr);
+        }, nullptr);
+    }
 }
 
 int stepBox(int object)
@@ -22,10 +39,16 @@ int stepBox(int object)
 void WithStopAfter(double seconds, const std::function<void()>& action)
 {
     const double stopAt = Timer() + seconds;
+    g_pressDue = true;
     CallAfter(seconds, pressStop, nullptr);
+    g_actionRunning = true;
     action();
-    // The press may still be due when no loop ran: let it go now.
+    g_actionRunning = false;
+    // The press may still be due when no loop ran: let it go now. A press
+    // scheduled again fires and does nothing, but must not reach a later test.
     Pump(stopAt + 0.15 - Timer());
+    for (int i = 0; g_pressDue && i < 10; ++i)
+        Pump(kPressAgainAfter / 5);
 }
 
 void PlaceObject(sim::SimSensor& sensor, unsigned short width)
