@@ -18,6 +18,8 @@
 //     0.379 s at 19200 baud, at most 2.64 passes a second;
 //   - CPU seconds per wall second while the loop runs: of the whole process,
 //     and of the program alone (less the simulated sensor's thread);
+//   - wake-ups of the program's main thread per pass (times it slept and was
+//     woken: by arriving bytes, an event, a timer or a wait's own clock);
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
 #include "app/KARVOZuvodE302.h"
@@ -54,6 +56,7 @@ struct Mark {
     double cpu = 0;
     double monotonic = 0; // the clock of the sensor's tap
     double sensorCpu = 0; // CPU seconds of the simulated sensor's thread
+    long wakeUps = 0;     // of the main thread, the one that runs the loop
     bool taken = false;
 };
 
@@ -68,7 +71,7 @@ struct Watch {
 Mark mark(const karvo::sim::SimSensor& sensor)
 {
     return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), sensor.serviceCpuSeconds(),
-            true};
+            ThreadWakeUps(), true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
@@ -200,6 +203,8 @@ int main(int argc, char** argv)
     std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
                 "thread)\n",
                 programCpuPerWall);
+    std::printf("  wake-ups per pass    %.1f  (the main thread's sleeps that ended)\n",
+                rate > 0 ? double(w.last.wakeUps - w.first.wakeUps) / (rate * wall) : 0.0);
     PrintWireTimes(wire);
     PrintLoadAverage(loadBefore);
     return 0;

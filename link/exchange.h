@@ -88,8 +88,8 @@ int DeliverReplyBytes(const char* bytes, int count);
 void DropReceivedBytes();
 
 // ---- block reads ------------------------------------------------------------
-// The firmware text and the data blocks come as raw bytes with no frame, read
-// by polling the input queue. BeginBlockRead waits out the request on the
+// The firmware text and the data blocks come as raw bytes with no frame,
+// counted in the input queue. BeginBlockRead waits out the request on the
 // line, holds control events and removes the receive callback (it would take
 // the bytes as frames); EndBlockRead installs it again and runs the held
 // events. They nest.
@@ -99,8 +99,9 @@ void EndBlockRead();
 int SendBlockRequest();
 // Waits until `bytes` bytes are waiting or strictly more than TIMEOUT passed
 // (then `timeoutText` goes into szStatus), and reads the bytes counted at the
-// last check, at most what szReadBuf holds. Returns the count that was
-// waiting; *got is the count read.
+// last check, at most what szReadBuf holds. Sleeps between arrivals, presses
+// and the time-out; ends at once when the port is or gets closed. Returns
+// the count that was waiting; *got is the count read.
 int WaitBlock(int bytes, const char* timeoutText, int* got);
 
 // 1 while a request awaits its reply or a block read runs; the watch for a
