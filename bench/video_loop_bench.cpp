@@ -165,6 +165,7 @@ int main(int argc, char** argv)
 
     w.sensor = &sensor;
     w.start = Timer();
+    const double pressed = karvo::sim::monotonicSeconds();
     CallAfter(0.05, watch, &w);
     SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT); // returns after the stop
 
@@ -203,6 +204,11 @@ int main(int argc, char** argv)
     std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
                 "thread)\n",
                 programCpuPerWall);
+    int allPasses = 0;
+    passRate(sensor, pressed, karvo::sim::monotonicSeconds(), &allPasses);
+    std::printf("  passes in all        %d  (from Video to Stop, warm-up included: divides a\n"
+                "                       profile of the whole loop)\n",
+                allPasses + 1);
     std::printf("  wake-ups per pass    %.1f  (the main thread's sleeps that ended)\n",
                 rate > 0 ? double(w.last.wakeUps - w.first.wakeUps) / (rate * wall) : 0.0);
     PrintWireTimes(wire);
