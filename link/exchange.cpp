@@ -290,17 +290,22 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
         if (due)
             ProcessSystemEventsUntil(Timer()); // bytes the line holds at the time-out still count
         waiting = GetInQLen(com);
-        if (waiting < 0 || generation != g_lineGeneration) {
+        if (generation != g_lineGeneration) {
             waiting = 0;
-            break; // the port is closed, or was closed under the wait: nothing will come
+            break; // the port was closed under the wait
         }
-        if (waiting >= bytes)
+        if (waiting < 0) {
+            waiting = 0; // the port is closed: nothing will come, and waiting changes nothing
+            SetStatusText(timeoutText);
             break;
+        }
         if (due) {
             SetStatusText(timeoutText);
             g_answerMayBeLate = true;
             break;
         }
+        if (waiting >= bytes)
+            break;
         // Sleeps until bytes arrive, a press comes or the time-out is due.
         ProcessSystemEventsUntil(giveUpAt(start));
     }

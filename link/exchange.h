@@ -7,7 +7,9 @@
 // for its owner; then it sends its own. When the outer exchange resumes it
 // finds its reply waiting. A block read (data blocks, firmware text) holds
 // back every control event except the mouse-down ones (Stop and its kind) and
-// the close, and runs them when the block read has ended.
+// the close, and runs them when the block read has ended; a close or a port
+// change closes the port, which ends the read at once, and the events held
+// before it are dropped.
 //
 // A reply counts only when it is the sensor's answer: it begins with the
 // reply sync word and, where the answer's content depends on the request,
