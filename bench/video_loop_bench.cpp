@@ -20,6 +20,8 @@
 //     and of the program alone (less the simulated sensor's thread);
 //   - wake-ups of the program's main thread per pass (times it slept and was
 //     woken: by arriving bytes, an event, a timer or a wait's own clock);
+//   - the passes of the whole loop, from Video to Stop, which divide a
+//     profile of it (callgrind --toggle-collect='PushVIDEO()');
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
 #include "app/KARVOZuvodE302.h"
