@@ -64,6 +64,16 @@ int connectTo(int port, bool sensorCameBack)
     return 1;
 }
 
+// Leaves the port in use for another the operator picked: a loop ends, no
+// watch reconnects to it, and the waits on it end at once.
+void leaveCurrentPort()
+{
+    stop_flag = 1;
+    StopComWatch(); // the operator chose: no reconnect to a lost port
+    CloseCom(com);
+    AbandonLine(); // nothing sent on the old port will be answered
+}
+
 } // namespace
 
 int InitRS232(int port)
@@ -82,12 +92,14 @@ int CC_DropDCom(int panel, int control, int event, void*, int, int)
         FillPortRing(); // the list opens: show the ports as they are now
     if (event != EVENT_COMMIT)
         return 0;
-    stop_flag = 1;
-    StopComWatch(); // the operator chose: no reconnect to a lost port
-    CloseCom(com);
-    AbandonLine(); // nothing sent on the old port will be answered
+    leaveCurrentPort();
     GetCtrlVal(panel, control, &com);
     ShowStatusText("Init COM-Port ...");
     InitRS232(com);
     return 0;
+}
+
+void LetPortChangesEndBlockReads()
+{
+    InterruptHoldWith(pHandle, PANEL_DROPDCOM, leaveCurrentPort);
 }

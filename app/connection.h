@@ -15,5 +15,10 @@ int InitRS232(int port);
 // then says the pages keep them.
 int ReconnectRS232(int port);
 
+// A port picked during a block read ends the read at once (its port is
+// closed) and drops the presses held behind it; the new port is connected
+// when the read has ended. Call once the panels are loaded.
+void LetPortChangesEndBlockReads();
+
 int CC_DropDCom(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);

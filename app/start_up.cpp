@@ -97,6 +97,7 @@ int CC_PANEL(int, int event, void*, int, int)
 {
     if (event == EVENT_CLOSE) {
         stop_flag = 1;
+        DropHeldCtrlEvents(); // presses held behind a block read do not run
         Delay(kCloseGrace);
         StopComWatch();
         CloseCom(com);
@@ -136,6 +137,7 @@ int StartUp(int argc, char** argv)
     InitVars();
     FillPortRing();
     WatchForLostPort();
+    LetPortChangesEndBlockReads();
     TrackUnsentEdits();
     InitRS232(com);
     InitGUI();

@@ -18,6 +18,10 @@
 //     0.379 s at 19200 baud, at most 2.64 passes a second;
 //   - CPU seconds per wall second while the loop runs: of the whole process,
 //     and of the program alone (less the simulated sensor's thread);
+//   - wake-ups of the program's main thread per pass (times it slept and was
+//     woken: by arriving bytes, an event, a timer or a wait's own clock);
+//   - the passes of the whole loop, from Video to Stop, which divide a
+//     profile of it (callgrind --toggle-collect='PushVIDEO()');
 //   - where a pass's time goes beyond the line: the program's turnaround
 //     and the simulated sensor's lateness, request by request.
 #include "app/start_up.h"
@@ -54,6 +58,7 @@ struct Mark {
     double cpu = 0;
     double monotonic = 0; // the clock of the sensor's tap
     double sensorCpu = 0; // CPU seconds of the simulated sensor's thread
+    long wakeUps = 0;     // of the main thread, the one that runs the loop
     bool taken = false;
 };
 
@@ -68,7 +73,7 @@ struct Watch {
 Mark mark(const karvo::sim::SimSensor& sensor)
 {
     return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), sensor.serviceCpuSeconds(),
-            true};
+            ThreadWakeUps(), true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
@@ -162,6 +167,7 @@ int main(int argc, char** argv)
 
     w.sensor = &sensor;
     w.start = Timer();
+    const double pressed = karvo::sim::monotonicSeconds();
     CallAfter(0.05, watch, &w);
     SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT); // returns after the stop
 
@@ -200,6 +206,13 @@ int main(int argc, char** argv)
     std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
                 "thread)\n",
                 programCpuPerWall);
+    int allPasses = 0;
+    passRate(sensor, pressed, karvo::sim::monotonicSeconds(), &allPasses);
+    std::printf("  passes in all        %d  (from Video to Stop, warm-up included: divides a\n"
+                "                       profile of the whole loop)\n",
+                allPasses + 1);
+    std::printf("  wake-ups per pass    %.1f  (the main thread's sleeps that ended)\n",
+                rate > 0 ? double(w.last.wakeUps - w.first.wakeUps) / (rate * wall) : 0.0);
     PrintWireTimes(wire);
     PrintLoadAverage(loadBefore);
     return 0;

@@ -353,20 +353,28 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     int waiting = 0;
     const double start = Timer();
     for (;;) {
-        // The block's bytes are counted, not announced: look every millisecond.
-        ProcessSystemEvents();
+        const bool due = timedOut(start, kAfterTimeout);
+        if (due)
+            ProcessSystemEventsUntil(Timer()); // bytes the line holds at the time-out still count
         waiting = GetInQLen(com);
-        if (waiting < 0)
-            waiting = 0; // the port is gone: nothing waits
-        if (generation != g_lineGeneration)
+        if (generation != g_lineGeneration) {
+            waiting = 0;
             break; // the port was closed under the wait
-        if (timedOut(start, kAfterTimeout)) {
+        }
+        if (waiting < 0) {
+            waiting = 0; // the port is closed: nothing will come, and waiting changes nothing
+            SetStatusText(timeoutText);
+            break;
+        }
+        if (due) {
             SetStatusText(timeoutText);
             g_answerMayBeLate = true;
             break;
         }
         if (waiting >= bytes)
             break;
+        // Sleeps until bytes arrive, a press comes or the time-out is due.
+        ProcessSystemEventsUntil(giveUpAt(start));
     }
     // Whatever was counted is taken off the line, but never more than the
     // receive buffer holds.

@@ -7,7 +7,9 @@
 // for its owner; then it sends its own. When the outer exchange resumes it
 // finds its reply waiting. A block read (data blocks, firmware text) holds
 // back every control event except the mouse-down ones (Stop and its kind) and
-// the close, and runs them when the block read has ended.
+// the close, and runs them when the block read has ended; a close or a port
+// change closes the port, which ends the read at once, and the events held
+// before it are dropped.
 //
 // A reply counts only when it is the sensor's answer: it begins with the
 // reply sync word and, where the answer's content depends on the request,
@@ -103,8 +105,8 @@ void RemoveReceiveCallback();
 int WaitRxFull(Exchange* ex);
 
 // ---- block reads ------------------------------------------------------------
-// The firmware text and the data blocks come as raw bytes with no frame, read
-// by polling the input queue. BeginBlockRead waits out the request on the
+// The firmware text and the data blocks come as raw bytes with no frame,
+// counted in the input queue. BeginBlockRead waits out the request on the
 // line, holds control events and removes the receive callback (it would take
 // the bytes as frames); EndBlockRead installs it again and runs the held
 // events. They nest.
@@ -114,8 +116,9 @@ void EndBlockRead();
 int SendBlockRequest();
 // Waits until `bytes` bytes are waiting or strictly more than TIMEOUT passed
 // (then `timeoutText` goes into szStatus), and reads the bytes counted at the
-// last check, at most what szReadBuf holds. Returns the count that was
-// waiting; *got is the count read.
+// last check, at most what szReadBuf holds. Sleeps between arrivals, presses
+// and the time-out; ends at once when the port is or gets closed. Returns
+// the count that was waiting; *got is the count read.
 int WaitBlock(int bytes, const char* timeoutText, int* got);
 
 // 1 while a request awaits its reply or a block read runs; the watch for a

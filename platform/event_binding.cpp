@@ -43,6 +43,20 @@ struct HeldEvent {
 };
 int g_holds = 0;
 std::vector<HeldEvent> g_held;
+struct HoldInterrupt {
+    int panel, control;
+    void (*interrupt)();
+};
+std::vector<HoldInterrupt> g_holdInterrupts;
+
+// The interrupt a commit of this control raises while events are held.
+void (*holdInterruptOf(int panel, int control))()
+{
+    for (const HoldInterrupt& h : g_holdInterrupts)
+        if (h.panel == panel && h.control == control)
+            return h.interrupt;
+    return nullptr;
+}
 
 const CallbackBinding* findCallback(const QString& name)
 {
@@ -224,8 +238,26 @@ void HoldCtrlEvents(int hold)
     while (g_holds == 0 && !g_held.empty()) {
         const HeldEvent e = g_held.front();
         g_held.erase(g_held.begin());
-        raiseCtrlEvent(e.panel, e.control, e.event, e.data1, e.data2);
+        // Dimmed meanwhile: the program no longer offers what was pressed.
+        QWidget* w = controlWidget(e.panel, e.control);
+        if (w && w->isEnabled())
+            raiseCtrlEvent(e.panel, e.control, e.event, e.data1, e.data2);
     }
+}
+
+void DropHeldCtrlEvents()
+{
+    g_held.clear();
+}
+
+void InterruptHoldWith(int panel, int control, void (*interrupt)())
+{
+    for (HoldInterrupt& h : g_holdInterrupts)
+        if (h.panel == panel && h.control == control) {
+            h.interrupt = interrupt;
+            return;
+        }
+    g_holdInterrupts.push_back({panel, control, interrupt});
 }
 
 void RegisterCallbacks(const CallbackBinding* table, std::size_t count)
@@ -306,7 +338,12 @@ void ringListOpening(QComboBox* ring)
 void raiseCtrlEvent(int panel, int control, int event, int data1, int data2)
 {
     if (g_holds > 0 && event != EVENT_LEFT_CLICK) {
+        void (*interrupt)() = event == EVENT_COMMIT ? holdInterruptOf(panel, control) : nullptr;
+        if (interrupt)
+            g_held.clear();
         g_held.push_back({panel, control, event, data1, data2});
+        if (interrupt)
+            interrupt();
         return;
     }
     QWidget* w = controlWidget(panel, control);

@@ -222,5 +222,13 @@ void Delay(double seconds); // sleeps, processes no events
 // ---- held events -------------------------------------------------------------
 // While held (the calls nest), control events other than the left click are
 // kept and run in order when the last hold ends; left clicks and panel
-// events (close) still run at once.
+// events (close) still run at once. A kept event whose control is dimmed
+// when the hold ends is dropped.
 void HoldCtrlEvents(int hold);
+// Forgets the events kept so far (a close made them moot).
+void DropHeldCtrlEvents();
+// A commit of this control while events are held does not wait behind the
+// others: they are dropped, `interrupt` runs at once (to end what holds the
+// events, say a block read on a port the commit replaces), and the commit is
+// kept and runs when the hold ends.
+void InterruptHoldWith(int panel, int control, void (*interrupt)());

@@ -49,6 +49,12 @@ const char kUsage[] =
     "  noise-inside  `length` random bytes (0 = 4) inside the reply, after its\n"
     "                first `at` bytes (0 = half)\n"
     "  drop-block    no answer to a data-block request\n"
+    "  slow-eeprom   after an EEPROM write (commands 3 and 13) the sensor is busy\n"
+    "                for `busy` seconds (0 = 0.05 to 0.3, drawn for each write);\n"
+    "                requests that come meanwhile are answered after it\n"
+    "  drop-out      the line goes away when a matching request comes and is back\n"
+    "                `back` seconds later (count=N: N times, 0 = every time), as\n"
+    "                an adapter that drops out and comes back\n"
     "and on the line itself:\n"
     "  noise         bursts of `length` random bytes (0 = 6) between replies,\n"
     "                at most one per `interval` seconds (0.05)\n"
@@ -56,9 +62,14 @@ const char kUsage[] =
     "                seconds, whatever else the line carries\n"
     "Keys: command=N (only requests with this command word), sub-code=N,\n"
     "count=N (the next N replies or bursts; 0 = for good), skip=N (let N\n"
-    "matching replies pass first), length=N, at=N, delay=S, gap=S, interval=S.\n"
+    "matching replies pass first), length=N, at=N, delay=S, gap=S, interval=S,\n"
+    "busy=S, back=S.\n"
     "Random bytes are never 0x00, so they never look like a reply's start.\n"
-    "Example: --fault noise-ahead,command=2,length=3,count=1\n";
+    "Examples: --fault noise-ahead,command=2,length=3,count=1\n"
+    "          --fault late,command=2,delay=2,count=1\n"
+    "          --fault slow-eeprom,busy=0.3\n"
+    "          --fault drop-out,command=10,back=3,count=2   (drops out while\n"
+    "                 connecting, and again while connecting once it is back)\n";
 
 struct Options {
   karvo::sim::SimConfig config;
@@ -79,6 +90,7 @@ constexpr FaultName kFaultNames[] = {
     {"noise-ahead", Kind::NoiseAhead}, {"torn", Kind::TornReply},
     {"noise-inside", Kind::NoiseInside}, {"drop-block", Kind::DropDataBlock},
     {"noise", Kind::Noise},            {"flood", Kind::Flood},
+    {"slow-eeprom", Kind::SlowEeprom}, {"drop-out", Kind::Disappear},
 };
 
 bool parseNumber(const char* text, long low, long high, long* out) {
@@ -132,8 +144,13 @@ bool parseFault(const std::string& option, karvo::sim::Fault* f) {
     } else if (key == "length" || key == "at") {
       if (!number) return false;
       (key == "length" ? f->length : f->at) = static_cast<std::size_t>(n);
-    } else if (key == "delay" || key == "gap" || key == "interval") {
-      double* field = key == "delay" ? &f->delay : key == "gap" ? &f->gap : &f->interval;
+    } else if (key == "delay" || key == "gap" || key == "interval" || key == "busy" ||
+               key == "back") {
+      double* field = key == "delay"  ? &f->delay
+                      : key == "gap"  ? &f->gap
+                      : key == "busy" ? &f->busy
+                      : key == "back" ? &f->back
+                                      : &f->interval;
       if (!parseSeconds(value, field)) return false;
     } else {
       return false;

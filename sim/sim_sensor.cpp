@@ -42,8 +42,19 @@ timespec toTimespec(double seconds) {
 }
 
 bool isReplyFault(Fault::Kind k) {
-  return k != Fault::Kind::Noise && k != Fault::Kind::Disappear && k != Fault::Kind::Flood;
+  return k != Fault::Kind::Noise && k != Fault::Kind::Disappear && k != Fault::Kind::Flood &&
+         k != Fault::Kind::SlowEeprom;
 }
+
+bool isDisappear(Fault::Kind k) { return k == Fault::Kind::Disappear; }
+bool isSlowEeprom(Fault::Kind k) { return k == Fault::Kind::SlowEeprom; }
+
+bool writesEeprom(std::uint16_t command) {
+  return command == frames::kWriteEepromBank || command == frames::kAutoThreshold;
+}
+
+constexpr double kLeastBusy = 0.05;  // an EEPROM write keeps a slow sensor busy this
+constexpr double kMostBusy = 0.3;    // long at least and at most
 
 bool isLineNoise(Fault::Kind k) { return k == Fault::Kind::Noise || k == Fault::Kind::Flood; }
 
@@ -101,7 +112,9 @@ struct SimSensor::Impl {
   void run();
   void readLine(double now);
   void serveRequest(const frames::Frame& f, double now);
-  ActiveFault* takeFault(const frames::Request& rq, bool replyFaults);
+  ActiveFault* takeFault(const frames::Request& rq, bool (*wanted)(Fault::Kind));
+  double busyTime(const Fault& f);
+  void comeBack();
   std::vector<std::uint8_t> mangle(const Fault& f, std::vector<std::uint8_t> reply);
   void randomFill(std::uint8_t* at, std::size_t n);
   void releaseDue(double now);
@@ -129,6 +142,8 @@ struct SimSensor::Impl {
   double lineFreeAt = 0;
   double nextNoise = 0;
   double nextFlood = 0;
+  double busyUntil = 0;   // a slow EEPROM write ends; requests wait for it
+  double comesBackAt = -1; // a dropped-out line returns by itself; -1: it does not
   std::vector<std::uint8_t> out;
   std::vector<WireRecord> requests;
   std::vector<WireRecord> replies;
@@ -147,6 +162,8 @@ void SimSensor::Impl::run() {
   std::unique_lock<std::mutex> lock(m);
   while (!stopping) {
     if (disappearRequested && !gone) closeLine();
+    if (gone && !disappearRequested && comesBackAt >= 0 && monotonicSeconds() >= comesBackAt)
+      comeBack();
     const double now = monotonicSeconds();
     const double until = nextWakeup(now);
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
@@ -184,7 +201,7 @@ void SimSensor::Impl::run() {
 
 // Absolute time of the next timed event, or -1 when there is none.
 double SimSensor::Impl::nextWakeup(double now) const {
-  if (gone) return -1;
+  if (gone) return disappearRequested ? -1 : comesBackAt;
   double until = -1;
   if (!queue.empty()) until = queue.front().deadline;
   for (const ActiveFault& a : faults) {
@@ -218,17 +235,22 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now) {
   requests.push_back({{f.begin(), f.end()}, now, rq.command});
   changed.notify_all();
 
-  if (takeFault(rq, false)) {
+  if (ActiveFault* a = takeFault(rq, isDisappear)) {
+    comesBackAt = a->fault.back > 0 ? now + a->fault.back : -1;
     closeLine();
     return;
   }
+  // A sensor still writing its EEPROM takes the request when it is done.
+  const double servedAt = std::max(now, busyUntil);
+  if (writesEeprom(rq.command))
+    if (ActiveFault* a = takeFault(rq, isSlowEeprom)) busyUntil = servedAt + busyTime(a->fault);
   std::optional<std::vector<std::uint8_t>> reply = model.handle(rq);
   if (!reply) return;
   std::vector<std::uint8_t> bytes = std::move(*reply);
-  double lateBy = 0;
+  double lateBy = std::max(servedAt, busyUntil) - now;
   std::optional<Fault> torn;
-  if (ActiveFault* a = takeFault(rq, true)) {
-    if (a->fault.kind == Fault::Kind::LateReply) lateBy = std::max(0.0, a->fault.delay);
+  if (ActiveFault* a = takeFault(rq, isReplyFault)) {
+    if (a->fault.kind == Fault::Kind::LateReply) lateBy += std::max(0.0, a->fault.delay);
     if (a->fault.kind == Fault::Kind::TornReply) torn = a->fault;
     bytes = mangle(a->fault, std::move(bytes));
   }
@@ -262,18 +284,17 @@ void SimSensor::Impl::queueReply(std::vector<std::uint8_t> bytes, double startAt
   queue.push_back({deadline, std::move(bytes), command});
 }
 
-// First fault that applies to this request; uses up one of its count.
-// With replyFaults false only Disappear is looked for.
+// First fault of a kind `wanted` accepts that applies to this request; uses
+// up one of its count.
 SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(const frames::Request& rq,
-                                                         bool replyFaults) {
+                                                         bool (*wanted)(Fault::Kind)) {
   const std::uint16_t command = rq.command;
   for (ActiveFault& a : faults) {
     const Fault& f = a.fault;
     if (f.count > 0 && a.left == 0) continue;
     if (f.command >= 0 && f.command != command) continue;
     if (f.subCode >= 0 && f.subCode != rq.subCode) continue;
-    if (replyFaults != isReplyFault(f.kind)) continue;
-    if (!replyFaults && f.kind != Fault::Kind::Disappear) continue;  // noise is not a request fault
+    if (!wanted(f.kind)) continue;
     if (f.kind == Fault::Kind::DropDataBlock && command != frames::kDataBlock) continue;
     if (a.skip > 0) {
       --a.skip;
@@ -283,6 +304,21 @@ SimSensor::Impl::ActiveFault* SimSensor::Impl::takeFault(const frames::Request& 
     return &a;
   }
   return nullptr;
+}
+
+// How long an EEPROM write keeps the sensor busy.
+double SimSensor::Impl::busyTime(const Fault& f) {
+  if (f.busy > 0) return f.busy;
+  return kLeastBusy + (kMostBusy - kLeastBusy) * static_cast<double>(rng() % 1001) / 1000.0;
+}
+
+// The line of a sensor that dropped out comes back by itself: a new line,
+// named by the link path, with the sensor's state kept.
+void SimSensor::Impl::comeBack() {
+  openLine();
+  assembler = frames::RequestAssembler();
+  comesBackAt = -1;
+  gone = false;
 }
 
 std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<std::uint8_t> reply) {
@@ -514,13 +550,11 @@ void SimSensor::disappear() {
 void SimSensor::reappear() {
   std::lock_guard<std::mutex> lock(impl_->m);
   if (!impl_->gone) return;
-  impl_->openLine();
-  impl_->assembler = frames::RequestAssembler();
+  impl_->comeBack();
   impl_->faults.erase(std::remove_if(impl_->faults.begin(), impl_->faults.end(),
                                      [](const auto& a) { return a.fault.kind == Fault::Kind::Disappear; }),
                       impl_->faults.end());
   impl_->disappearRequested = false;
-  impl_->gone = false;
   impl_->wake();
 }
 

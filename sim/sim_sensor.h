@@ -65,7 +65,8 @@ struct Fault {
     LateReply,      // the reply goes out `delay` seconds after the line allows
     Noise,          // unsolicited bursts of `length` random bytes while no reply is
                     // due, at most one per `interval`; the first comes at once
-    Disappear,      // the line goes away when a matching request arrives
+    Disappear,      // the line goes away when a matching request arrives;
+                    // with `back` it comes again by itself that much later
     NoiseAhead,     // `length` random bytes directly ahead of the reply
     TornReply,      // the reply in two pieces, the first `length` bytes, then
                     // the rest `gap` seconds later
@@ -73,10 +74,14 @@ struct Fault {
                     // first `at` bytes
     Flood,          // bursts of `length` random bytes every `interval`,
                     // whatever else is on the line
+    SlowEeprom,     // after an EEPROM write (commands 3 and 13) the sensor is
+                    // busy for `busy` seconds; requests that arrive meanwhile
+                    // are served after it, and the answer to 13 comes after it
   };
   Kind kind = Kind::Silent;
   // 0: until clearFaults(). N > 0: the next N matching replies; for Noise,
-  // N bursts; for Disappear the count does not matter.
+  // N bursts; for SlowEeprom N writes; for Disappear N drop-outs when the
+  // line comes back by itself (reappear() ends the fault).
   unsigned count = 0;
   int command = -1;         // only requests with this command word; -1: any
                             // (Noise is not tied to requests and ignores it)
@@ -93,6 +98,10 @@ struct Fault {
                             // fault starts (the third block of an array: 2)
   double gap = 0.05;        // TornReply: seconds between the two pieces
   std::size_t at = 0;       // NoiseInside: reply bytes ahead of the noise; 0 = half
+  double busy = 0;          // SlowEeprom: seconds busy after a write; 0 = 50 to
+                            // 300 ms, drawn for each write from the seed
+  double back = 0;          // Disappear: seconds until the line comes back by
+                            // itself; 0 = only with reappear()
 };
 // Random bytes the sensor sends as noise or garbage are never 0x00, so that
 // they never look like the start of a reply (00 AA) by chance.

@@ -7,8 +7,10 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "gui/parameter_exchange.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
+#include "popup/stored_threshold.h"
 
 #include <algorithm>
 #include <string>
@@ -198,6 +200,74 @@ TEST_P(DisturbedLineTest, AfterATimeOutTheNextRequestWaitsForAQuietLine)
     ASSERT_EQ(wire.size(), 2u);
     EXPECT_GE(wire[1].time - wire[0].time, 1.5 + 1.5);
     EXPECT_EQ(RecordBank(1), kBank1) << "the answer of the request that waited counts";
+}
+
+// A late answer that comes just after the next request went out, in a
+// connection (port picked again): the next bank and the stored curve's
+// blocks are the sensor's own, not the late answer's bytes.
+TEST_P(DisturbedLineTest, ALateAnswerIsNotTakenForTheNextAnswerOrDataBlock)
+{
+    struct Case {
+        const char* name;
+        int lateBank; // the other bank and the curve must be the sensor's
+    };
+    const Case cases[] = {
+        {"bank 0 late: bank 1 is the sensor's", 0},
+        {"bank 1 late: the stored curve is the sensor's", 1},
+    };
+    sim::Curve curve{};
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = (unsigned short)(1000 + 7 * i);
+    sensor->setThresholdCurve(curve);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned short& w : thdArrayEE)
+            w = 0;
+        // Its answer comes after the time-out (1.5 s) and the step pause
+        // (0.1 s), while the next request waits for its own answer.
+        Fault late = replyFault(Fault::Kind::LateReply, 2);
+        late.subCode = c.lateBank;
+        late.delay = 1.584;
+        sensor->setFault(late);
+        sensor->clearWire();
+        SimulateUserValue(pHandle, PANEL_DROPDCOM, 1);
+
+        const Bank otherBank = c.lateBank == 0 ? kBank1 : kBank0;
+        EXPECT_EQ(RecordBank(1 - c.lateBank), otherBank);
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            ASSERT_EQ(thdArrayEE[i], curve[i]) << i;
+        EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
+    }
+}
+
+// A sensor busy after each EEPROM write (0.3 s) answers what comes meanwhile
+// after it: Send to the EEPROM, then Get and the stored curve take the
+// sensor's own answers.
+TEST_P(DisturbedLineTest, ASendToABusyEepromLeavesTheNextAnswersTheSensorsOwn)
+{
+    Fault slow;
+    slow.kind = Fault::Kind::SlowEeprom;
+    slow.busy = 0.3;
+    sensor->setFault(slow);
+    const sim::Curve curve = sensor->thresholdCurve();
+    target = EEPROM;
+    SendBanksToSensor(EEPROM);
+    target = RAM;
+    Pump(0.1); // the operator's next press (a request at once would flush the write's tail)
+    for (int i = 0; i < 15; ++i)
+        parameter[kRecDynPower + i] = 0; // bank 0 as Get must find it again
+    press(pHandle, PANEL_BTNGET);
+    EXPECT_EQ(StatusText(), kBankTaken);
+    EXPECT_EQ(RecordBank(0), kBank0);
+    EXPECT_EQ(RecordBank(1), kBank1);
+    EXPECT_EQ(sensor->eepromBank(0), kBank0);
+    EXPECT_EQ(sensor->eepromBank(1), kBank1);
+    for (unsigned short& w : thdArrayEE)
+        w = 0;
+    GetEEThreshold();
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        ASSERT_EQ(thdArrayEE[i], curve[i]) << i;
+    EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
 // A flood of bytes makes failed frames faster than the line could carry a

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace karvo::test;
 
 namespace {
@@ -98,6 +100,26 @@ TEST_F(SerialPort, FewerThanANotifyCountRaiseNothing)
     FlushInQ(1);
     Pump(0.05);
     EXPECT_EQ(GetInQLen(1), 0);
+}
+
+// A flood while nobody reads (no callback, as in a block read that has its
+// bytes): the input queue holds at most the 4096 bytes it was opened with,
+// however long events are processed; the rest waits in the system.
+TEST_F(SerialPort, AFloodFillsTheInputQueueToItsSizeAndNoFurther)
+{
+    karvo::sim::Fault flood;
+    flood.kind = karvo::sim::Fault::Kind::Flood;
+    flood.length = 2048;
+    flood.interval = 0.005;
+    flood.count = 20; // 40,960 bytes
+    sensor.setFault(flood);
+    int most = 0;
+    const double end = Timer() + 0.5;
+    while (Timer() < end) {
+        ProcessSystemEvents();
+        most = std::max(most, GetInQLen(1));
+    }
+    EXPECT_EQ(most, 4096);
 }
 
 // Port numbers stay with their devices while adapters come and go.

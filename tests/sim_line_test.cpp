@@ -294,6 +294,64 @@ TEST_F(SimLine, DisappearOnAChosenRequest) {
   EXPECT_EQ(sim.requests()[1].command, 8);
 }
 
+// A line that drops out on a chosen request and comes back by itself: a
+// new line (a new device, as a replugged adapter), the sensor's state kept;
+// with count=1 the next such request is answered.
+TEST_F(SimLine, ADroppedOutLineComesBackByItself) {
+  Fault dropOut{Kind::Disappear, 1, 10};
+  dropOut.back = 0.2;
+  sim.setFault(dropOut);
+  ASSERT_TRUE(line.write(requestBytes(1, 0, {7})));  // a bank write the sensor keeps
+  EXPECT_TRUE(roundTrip(requestBytes(10, 0)).empty());
+  EXPECT_TRUE(sim.disappeared());
+  const double start = monotonicSeconds();
+  while (sim.disappeared() && monotonicSeconds() - start < kWait) line.drain(0.01);
+  ASSERT_FALSE(sim.disappeared());
+  EXPECT_GE(monotonicSeconds() - start, 0.15);
+  LineClient again(sim.devicePath());
+  ASSERT_TRUE(again.write(requestBytes(10, 0)));
+  EXPECT_EQ(again.read(36, kWait).size(), 36u) << "the drop-out was for one request";
+  EXPECT_EQ(sim.ramBank(0)[0], 7);
+}
+
+// After an EEPROM write (3, or 13 that stores the curve) a slow sensor is
+// busy: a request that comes meanwhile is answered after the write, and the
+// answer to 13 comes after it too; a RAM write keeps it free.
+TEST_F(SimLine, ASlowEepromWriteHoldsBackTheRequestsBehindIt) {
+  struct Case {
+    const char* name;
+    Bytes write;
+    double busy;
+  } cases[] = {
+      {"EEPROM bank write", requestBytes(3, 0, {11}), 0.25},
+      {"RAM bank write", requestBytes(1, 0, {11}), 0},
+  };
+  for (const Case& c : cases) {
+    Fault slow{Kind::SlowEeprom};
+    slow.busy = 0.25;
+    sim.clearFaults();
+    sim.setFault(slow);
+    const double start = monotonicSeconds();
+    ASSERT_TRUE(line.write(c.write));
+    ASSERT_TRUE(line.write(requestBytes(5, 0)));
+    EXPECT_EQ(line.read(36, kWait).size(), 36u) << c.name;
+    const double took = monotonicSeconds() - start;
+    EXPECT_GE(took, c.busy) << c.name;
+    EXPECT_LT(took, c.busy + 0.1) << c.name;
+    EXPECT_EQ(roundTrip(requestBytes(5, 0), 0.05).size(), 36u) << c.name << ": free again";
+  }
+  EXPECT_EQ(sim.eepromBank(0)[0], 11);
+
+  sim.clearFaults();
+  sim.setFault({Kind::SlowEeprom, 1});  // busy for a time drawn between 50 and 300 ms
+  const double start = monotonicSeconds();
+  ASSERT_TRUE(line.write(requestBytes(13, 50)));
+  EXPECT_EQ(line.read(36, kWait).size(), 36u);
+  const double took = monotonicSeconds() - start;
+  EXPECT_GE(took, 0.05);
+  EXPECT_LT(took, 0.4);
+}
+
 TEST_F(SimLine, ReopeningThePortKeepsTheLineAlive) {
   { LineClient other(sim.devicePath()); }
   line.drain(0.01);

@@ -150,6 +150,38 @@ TEST(SimProgram, FaultsFromTheCommandLine) {
   EXPECT_EQ(p.wait(SIGTERM), 0);
 }
 
+// The late reply, the slow EEPROM and the line that drops out and comes back,
+// from the command line.
+TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine) {
+  const std::string dir = tempDir();
+  const std::string link = dir + "/ttyKARVO";
+  Program p({"--baud", "0", "--link", link, "--fault", "late,command=2,delay=0.3,count=1", "--fault",
+             "slow-eeprom,busy=0.2", "--fault", "drop-out,command=10,back=0.3,count=1"});
+  p.line();
+  {
+    LineClient client(link);
+    double start = monotonicSeconds();
+    ASSERT_TRUE(client.write(requestBytes(2, 0)));
+    EXPECT_EQ(client.read(36, 1.0).size(), 36u);
+    EXPECT_GE(monotonicSeconds() - start, 0.3) << "late";
+    start = monotonicSeconds();
+    ASSERT_TRUE(client.write(requestBytes(3, 0)));
+    ASSERT_TRUE(client.write(requestBytes(5, 0)));
+    EXPECT_EQ(client.read(36, 1.0).size(), 36u);
+    EXPECT_GE(monotonicSeconds() - start, 0.2) << "busy after the EEPROM write";
+    ASSERT_TRUE(client.write(requestBytes(10, 0)));
+    client.read(1, 0.2);
+    EXPECT_TRUE(client.lineLost()) << "dropped out";
+  }
+  usleep(500000);
+  LineClient back(link);
+  ASSERT_TRUE(back.write(requestBytes(10, 0)));
+  EXPECT_EQ(back.read(36, 1.0).size(), 36u) << "back, and answering";
+  EXPECT_EQ(p.wait(SIGTERM), 0);
+  unlink(link.c_str());
+  rmdir(dir.c_str());
+}
+
 TEST(SimProgram, RefusesToReplaceARegularFile) {
   const std::string dir = tempDir();
   const std::string path = dir + "/precious";
@@ -179,6 +211,7 @@ TEST(SimProgram, HelpAndBadOptions) {
       {{"--fault", "thunder"}, 2, false},
       {{"--fault", "torn,gap=soon"}, 2, false},
       {{"--fault", "late,colour=red"}, 2, false},
+      {{"--fault", "slow-eeprom,busy=later"}, 2, false},
   };
   for (const Case& c : cases) {
     Program p(c.args);

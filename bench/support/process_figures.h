@@ -6,6 +6,9 @@ namespace karvo::bench {
 
 // User and system CPU seconds of the whole process, all threads.
 double CpuSeconds();
+// Times the calling thread gave up its processor to wait (voluntary context
+// switches): each is one sleep ended by a wake-up.
+long ThreadWakeUps();
 // Resident memory of the process in MiB.
 double ResidentMiB();
 // The 1-minute load average of the machine; -1 when unknown.
