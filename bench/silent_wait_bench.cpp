@@ -5,6 +5,7 @@
 #include "app/start_up.h"
 #include "bench/support/process_figures.h"
 #include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"

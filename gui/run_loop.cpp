@@ -34,12 +34,6 @@ void dimLoopControls(int dimmed)
         DimThresholdButtonsByMode();
 }
 
-void flushQueues()
-{
-    FlushInQ(com);
-    FlushOutQ(com);
-}
-
 // Shows the raw frame that came in (its words already taken from the reply).
 void showRawFrame()
 {
@@ -125,7 +119,7 @@ void PushRUN()
 
     EndExchange(&raw);
     rx_flag = 0;
-    flushQueues();
+    ClearLine();
     graph_flag = 0;
     dimLoopControls(0);
 }

@@ -76,8 +76,7 @@ void PushVIDEO()
     // The pass installs the receive callback after its blocks; this covers a
     // pass that ended early.
     InstallReceiveCallback();
-    FlushOutQ(com);
-    FlushInQ(com);
+    ClearLine();
 }
 
 int CC_BTNVideo(int, int, int event, void*, int, int)

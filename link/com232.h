@@ -42,16 +42,6 @@ void ShowStatusText(const char* text);
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);
 int GetRxBuf();
 
-// ---- receive path -----------------------------------------------------------
-void RX_Receive_Function(int port, int events, void* callbackData);
-// Installs RX_Receive_Function with the link's arguments, or removes it.
-void InstallReceiveCallback();
-void RemoveReceiveCallback();
-struct Exchange;
-// Waits for the reply of `ex`; 0 after strictly more than TIMEOUT, with
-// "Timeout-RS-232..." in szStatus.
-int WaitRxFull(Exchange* ex);
-
 // ---- port set-up and line check ---------------------------------------------
 // Opens port `port` for the sensor with the receive callback installed; 1
 // when it is open, else 0 with the failure's text shown.

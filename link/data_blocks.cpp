@@ -71,8 +71,7 @@ int ReadData64(int offset, int source)
 int ReadDataArray(int source)
 {
     BeginBlockRead();
-    FlushInQ(com);
-    FlushOutQ(com);
+    ClearLine();
     int ok = 1;
     for (int block = 0; block < kBlocks && ok == 1; ++block)
         ok = ReadData64(block * kBlockWords, source);

@@ -87,6 +87,21 @@ int DeliverReplyBytes(const char* bytes, int count);
 // Forgets the bytes kept for a reply; with every flush of the input queue.
 void DropReceivedBytes();
 
+// Clears the line of `port` (com by default): both queues flushed and the
+// bytes kept for a reply forgotten. The loops clear it when they end.
+void ClearLine(int port = -1);
+
+// ---- receive path -----------------------------------------------------------
+// The port layer's callback: reads what is waiting and hands it to
+// DeliverReplyBytes, waking again when the rest of a frame can be there.
+void RX_Receive_Function(int port, int events, void* callbackData);
+// Installs RX_Receive_Function with the link's arguments, or removes it.
+void InstallReceiveCallback();
+void RemoveReceiveCallback();
+// Waits for the reply of `ex`; 0 after strictly more than TIMEOUT, with
+// "Timeout-RS-232..." in szStatus.
+int WaitRxFull(Exchange* ex);
+
 // ---- block reads ------------------------------------------------------------
 // The firmware text and the data blocks come as raw bytes with no frame, read
 // by polling the input queue. BeginBlockRead waits out the request on the

@@ -98,8 +98,7 @@ int GetVERSIONInfo()
         SetStatusText(text);
     }
 
-    FlushInQ(com);
-    FlushOutQ(com);
+    ClearLine();
     rx_flag = 0;
     ShowStatus();
     EndBlockRead(); // presses held during the read run now

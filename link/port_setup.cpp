@@ -1,5 +1,5 @@
 // Opening and configuring the port the sensor hangs on.
-#include "link/com232.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 
 namespace {
@@ -37,8 +37,7 @@ int OpenComPort(int port)
         return 0;
     }
     SetComTime(port, TIMEOUT);
-    FlushInQ(port);
-    FlushOutQ(port);
+    ClearLine(port);
     SetCTSMode(port, 0);
     InstallComCallback(port, eventMask, kFrameBytes, syncChar, RX_Receive_Function, nullptr);
     return 1;

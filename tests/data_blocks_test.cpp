@@ -3,6 +3,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
