@@ -16,8 +16,6 @@
 namespace {
 
 constexpr double kReplyTimeout = 1.5;
-constexpr int kReceiveEventMask = 0x8006;
-constexpr int kReceiveSyncChar = 0x55;
 constexpr unsigned short kFullScale = 1024;
 constexpr unsigned short kLinePixels = 1024;
 constexpr unsigned short kStartTolerance = 100;
@@ -37,15 +35,7 @@ void copyText(char* to, std::size_t size, const char* text)
 // Values fixed for the whole run.
 void fixedValues()
 {
-    RAM = 1;
-    EEPROM = 2;
-    DATFILE = 3;
-    SLOPEx1024 = 1024;
-    SLOPEx512 = 512;
-    YOFFSET = 30000;
     TIMEOUT = kReplyTimeout;
-    eventMask = kReceiveEventMask;
-    syncChar = kReceiveSyncChar;
     ADCMAX = kFullScale;
     // The calibration's steps, points and fit.
     InitCalibrationState();

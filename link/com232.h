@@ -23,9 +23,9 @@ extern int graph_flag;                    // that reply used the 16-word layout
 extern int stop_flag;                     // stop request of the loops; 1 when none runs
 extern char szStatus[kStatusBytes];       // the current status text
 extern int nBytesW;                       // bytes written by the last frame write
-extern double TIMEOUT;                    // reply time-out, seconds
-extern int eventMask;                     // receive-callback installation
-extern int syncChar;  // event character of the receive callback (the C library owns "sync")
+extern double TIMEOUT;                    // reply time-out, seconds (tests shorten it)
+constexpr int eventMask = 0x8006;         // receive-callback installation
+constexpr int syncChar = 0x55; // event character of the receive callback (the C library owns "sync")
 extern unsigned short softversion;        // sensor firmware version; < 300: 16-word replies
 
 // ---- status line ------------------------------------------------------------
@@ -81,6 +81,7 @@ extern unsigned int umValue;
 extern unsigned short tol, edcnt, mvstart, mvend, dynpow, anaMax, anaMin, in0, videoMax;
 extern int trk_flag;
 
+struct Exchange;
 int PushGETRAW();
 // The same with the caller's exchange, which stays on the line after a
 // time-out, so that the caller can still take a late reply.

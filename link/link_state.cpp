@@ -10,8 +10,6 @@ int graph_flag = 0;
 int stop_flag = 0;
 int nBytesW = 0;
 double TIMEOUT = 1.5;
-int eventMask = 0x8006;
-int syncChar = 0x55;
 unsigned short softversion = 0;
 
 unsigned short ccdtype = 0;

@@ -3,14 +3,7 @@
 unsigned short parameter[kRecordWords];
 unsigned short pp[kPayloadWords];
 
-int RAM = 1;
-int EEPROM = 2;
-int DATFILE = 3;
 int target = 0;
-
-int SLOPEx1024 = 1024;
-int SLOPEx512 = 512;
-int YOFFSET = 30000;
 
 namespace {
 

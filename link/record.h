@@ -48,15 +48,15 @@ extern unsigned short parameter[kRecordWords];
 extern unsigned short pp[kPayloadWords];
 
 // Stores of Get and Send.
-extern int RAM;     // 1
-extern int EEPROM;  // 2
-extern int DATFILE; // 3
-extern int target;  // the store chosen on the main panel
+constexpr int RAM = 1;
+constexpr int EEPROM = 2;
+constexpr int DATFILE = 3;
+extern int target; // the store chosen on the main panel
 
 // Scales of the stored calibration.
-extern int SLOPEx1024; // 1024
-extern int SLOPEx512;  // 512
-extern int YOFFSET;    // 30000
+constexpr int SLOPEx1024 = 1024;
+constexpr int SLOPEx512 = 512;
+constexpr int YOFFSET = 30000;
 
 // Copies a bank (0, any other value: bank 1) between the record and pp.
 void CopyVarsToPP(int bank);
