@@ -31,6 +31,14 @@ void ReadParaFromFile();
 // loaded; otherwise the record is unchanged and szStatus says why, 0.
 int LoadParaFile(const char* path);
 
+// The load dialog of parameter files; returns as FileSelectPopup does.
+int ChooseParameterFile(char* path, std::size_t size);
+
+// Both banks from the parameter file at `path`, bank 0 first, each word in
+// the order of the payload buffer. False when the file cannot be read as 30
+// numbers; `words` is then unchanged.
+bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers]);
+
 // The file's text for 30 values: right-aligned in ten characters, CR LF after
 // each line (the line end of the sensor's earlier tools).
 std::string FormatParameterFile(const unsigned int values[kParameterFileNumbers]);

@@ -32,12 +32,6 @@ double g_start = 0;      // Timer() when the recording started
 long long g_rows = 0;    // frames recorded
 char g_path[kPathBytes]; // the file's name, for the status line
 
-void showStatus(const std::string& text)
-{
-    SetStatusText(text.c_str());
-    ShowStatus();
-}
-
 // Closes the file and puts the button out; the rows written stay.
 void closeRecording()
 {
@@ -49,7 +43,8 @@ void closeRecording()
 void failRecording()
 {
     closeRecording();
-    showStatus("Recording stopped - file not written!");
+    SetStatusText("Recording stopped - file not written!");
+    ShowStatusText();
 }
 
 void startRecording()
@@ -64,7 +59,8 @@ void startRecording()
     g_file = OpenGrowingFile(g_path);
     if (!g_file) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-        showStatus("Recording file not opened!");
+        SetStatusText("Recording file not opened!");
+        ShowStatusText();
         return;
     }
     const std::string header = RecordingHeader(DateTimeIso8601());
@@ -74,7 +70,8 @@ void startRecording()
     }
     g_rows = 0;
     g_start = Timer();
-    showStatus(std::string("Recording to ") + FileBaseName(g_path));
+    SetStatusText((std::string("Recording to ") + FileBaseName(g_path)).c_str());
+    ShowStatusText();
 }
 
 } // namespace
@@ -121,10 +118,11 @@ void EndRecording()
     const bool closed = CloseGrowingFile(g_file) == 1;
     g_file = 0;
     SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-    if (closed)
-        showStatus("Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path));
-    else
-        showStatus("Recording stopped - file not written!");
+    const std::string outcome =
+        closed ? "Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path)
+               : "Recording stopped - file not written!";
+    SetStatusText(outcome.c_str());
+    ShowStatusText();
 }
 
 int IsRecording()

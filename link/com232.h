@@ -31,12 +31,12 @@ extern unsigned short softversion;        // sensor firmware version; < 300: 16-
 // ---- status line ------------------------------------------------------------
 // Where the status texts are shown (the main panel's status line).
 void SetStatusDisplay(void (*display)(const char* text));
-// Copies text into szStatus (cut to fit) without showing it.
+// The two status verbs. SetStatusText keeps a text in szStatus (cut to fit)
+// without showing it; ShowStatusText shows a text in PANEL_STATUS without
+// keeping it, by default the kept one. A progress text shown meanwhile thus
+// gives way to the kept outcome when that is shown.
 void SetStatusText(const char* text);
-// Shows szStatus in PANEL_STATUS.
-void ShowStatus();
-// Shows a text in PANEL_STATUS without touching szStatus.
-void ShowStatusText(const char* text);
+void ShowStatusText(const char* text = szStatus);
 
 // ---- frames -----------------------------------------------------------------
 void FillTxBuf(unsigned short command, unsigned short subCode, const unsigned short* payload);

@@ -22,11 +22,6 @@ void SetStatusText(const char* text)
     szStatus[sizeof szStatus - 1] = '\0';
 }
 
-void ShowStatus()
-{
-    ShowStatusText(szStatus);
-}
-
 void ShowStatusText(const char* text)
 {
     if (g_display)
