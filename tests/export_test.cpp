@@ -2,7 +2,7 @@
 // chart's history and the video signal as CSV, each graph as PNG, always to
 // a file the operator named, written whole before it replaces an old one.
 #include "tests/support/file_names.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/output_file_test.h"
 
 #include "gui/export.h"
 #include "gui/strip_chart.h"
@@ -57,29 +57,9 @@ std::pair<int, int> pngSize(const std::string& bytes)
     return {be32(16), be32(20)};
 }
 
-class ExportTest : public ProgramTest {
+class ExportTest : public OutputFileTest {
 protected:
-    ExportTest()
-    {
-        config.live.object = sim::LiveOverride::Object::Frozen;
-        config.live.left = 300;
-        config.live.right = 700;
-        config.live.noise = false;
-    }
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        char pattern[] = "/tmp/karvo-export-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        UsePopupScript(&script);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string path(const char* name) const { return dir + "/" + name; }
+    ExportTest() : OutputFileTest("karvo-export") {}
 
     // Runs the live loop for a moment, so that the chart holds real frames.
     void RunFor(double seconds)
@@ -94,9 +74,6 @@ protected:
         script.file = file;
         SimulateCtrlEvent(pHandle, button, EVENT_LEFT_CLICK);
     }
-
-    std::string dir;
-    PopupScript script;
 };
 
 } // namespace

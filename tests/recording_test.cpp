@@ -3,7 +3,7 @@
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
 #include "tests/support/file_names.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/output_file_test.h"
 
 #include "gui/bar_graph.h"
 #include "gui/recording.h"
@@ -66,29 +66,9 @@ std::vector<std::string> fields(const std::string& line)
     return out;
 }
 
-class RecordingTest : public ProgramTest {
+class RecordingTest : public OutputFileTest {
 protected:
-    RecordingTest()
-    {
-        config.live.object = sim::LiveOverride::Object::Frozen;
-        config.live.left = 300;
-        config.live.right = 700;
-        config.live.noise = false;
-    }
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        char pattern[] = "/tmp/karvo-record-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        file = dir + "/frames.csv";
-        UsePopupScript(&script);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    RecordingTest() : OutputFileTest("karvo-record") {}
 
     static void PressRecord() { SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK); }
     static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
@@ -100,9 +80,7 @@ protected:
         PressRecord();
     }
 
-    std::string dir;
-    std::string file;
-    PopupScript script;
+    const std::string file{path("frames.csv")};
 };
 
 } // namespace
