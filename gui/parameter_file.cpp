@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-char file_name[kFileNameBytes];
-
 namespace {
+
+struct ChosenFile {
+    char path[kFileNameBytes] = {};
+} g_chosen;
 
 // A parameter file is about 360 bytes; anything far beyond is not one.
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
@@ -20,6 +22,13 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 static_assert(kParameterFileNumbers == 2 * kBankWords, "the file holds both banks");
 
 } // namespace
+
+char (&file_name)[kFileNameBytes] = g_chosen.path;
+
+void ResetParameterFile()
+{
+    g_chosen = ChosenFile{};
+}
 
 int SendParaToFile()
 {

@@ -10,7 +10,9 @@ constexpr int kFileNameBytes = 260;
 
 // Path chosen in the last save or load dialog (UTF-8). A chosen path that
 // does not fit is refused, never cut: a cut path names another file.
-extern char file_name[kFileNameBytes];
+extern char (&file_name)[kFileNameBytes];
+// Forgets the path (start-up).
+void ResetParameterFile();
 
 // Status texts of a chosen path that does not fit file_name.
 constexpr const char* kPathTooLongNotWritten = "File path too long - parameter file not written!";

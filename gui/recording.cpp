@@ -27,10 +27,16 @@ constexpr const char* kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance\n";
 
-int g_file = 0;          // handle of the open recording, 0 when none
-double g_start = 0;      // Timer() when the recording started
-long long g_rows = 0;    // frames recorded
-char g_path[kPathBytes]; // the file's name, for the status line
+struct Recording {
+    int file = 0;                // handle of the open recording, 0 when none
+    double start = 0;            // Timer() when the recording started
+    long long rows = 0;          // frames recorded
+    char path[kPathBytes] = {};  // the file's name, for the status line
+} g_recording;
+int& g_file = g_recording.file;
+double& g_start = g_recording.start;
+long long& g_rows = g_recording.rows;
+char (&g_path)[kPathBytes] = g_recording.path;
 
 // Closes the file and puts the button out; the rows written stay.
 void closeRecording()
@@ -123,6 +129,13 @@ void EndRecording()
                : "Recording stopped - file not written!";
     SetStatusText(outcome.c_str());
     ShowStatusText();
+}
+
+void ResetRecording()
+{
+    if (g_file)
+        CloseGrowingFile(g_file);
+    g_recording = Recording{};
 }
 
 int IsRecording()

@@ -1,9 +1,11 @@
 #include "link/record.h"
 
-unsigned short parameter[kRecordWords];
-unsigned short pp[kPayloadWords];
+ParameterRecord g_record;
 
-int target = 0;
+void ResetRecord()
+{
+    g_record = ParameterRecord{};
+}
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-char szStatus[kStatusBytes];
-
 namespace {
 void (*g_display)(const char* text) = nullptr;
 }
@@ -14,6 +12,11 @@ void (*g_display)(const char* text) = nullptr;
 void SetStatusDisplay(void (*display)(const char* text))
 {
     g_display = display;
+}
+
+void ResetStatusLine()
+{
+    g_display = nullptr;
 }
 
 void SetStatusText(const char* text)
