@@ -6,17 +6,19 @@
 #include <cstring>
 
 namespace {
-void (*g_display)(const char* text) = nullptr;
-}
+struct StatusLine {
+    void (*display)(const char* text) = nullptr; // where the texts are shown
+} g_statusLine;
+} // namespace
 
 void SetStatusDisplay(void (*display)(const char* text))
 {
-    g_display = display;
+    g_statusLine.display = display;
 }
 
 void ResetStatusLine()
 {
-    g_display = nullptr;
+    g_statusLine = StatusLine{};
 }
 
 void SetStatusText(const char* text)
@@ -27,6 +29,6 @@ void SetStatusText(const char* text)
 
 void ShowStatusText(const char* text)
 {
-    if (g_display)
-        g_display(text);
+    if (g_statusLine.display)
+        g_statusLine.display(text);
 }
