@@ -38,7 +38,7 @@ void RunConnectionSequence(bool readBanks)
         SetStatusText("Error reading firmware-info!");
     else if (!readBanks)
         SetStatusText("Sensor is back - the pages keep your unsent changes");
-    ShowStatus();
+    ShowStatusText();
 }
 
 // Whether the banks are read over edits the operator has not sent: only
@@ -57,7 +57,7 @@ int connectTo(int port, bool sensorCameBack)
     if (!OpenComPort(port))
         return 0;
     if (CheckComLine(port) != 1) {
-        ShowStatus();
+        ShowStatusText();
         return 0;
     }
     RunConnectionSequence(!sensorCameBack || readOverUnsentEdits());

@@ -19,6 +19,19 @@ int helpOnly(int control, int event)
     return 0;
 }
 
+// A mode ring with a help pop-up: the chosen mode, on commit, goes to `apply`.
+int modeRing(int panel, int control, int event, void (*apply)(int mode))
+{
+    if (event == EVENT_RIGHT_CLICK)
+        return helpOnly(control, event);
+    if (event == EVENT_COMMIT) {
+        int mode = 0;
+        GetCtrlVal(panel, control, &mode);
+        apply(mode);
+    }
+    return 0;
+}
+
 // Tolerance in pixels shown in millimetres beside it.
 int tolerance(int panel, int control, int event, int display)
 {
@@ -87,27 +100,13 @@ int CC_DROPaverage(int, int control, int event, void*, int, int)
 // the tolerance inputs are dimmed then.
 int CC_DROPhardware(int panel, int control, int event, void*, int, int)
 {
-    if (event == EVENT_RIGHT_CLICK)
-        return helpOnly(control, event);
-    if (event == EVENT_COMMIT) {
-        int mode = 0;
-        GetCtrlVal(panel, control, &mode);
-        ApplyHardwareMode(mode);
-    }
-    return 0;
+    return modeRing(panel, control, event, ApplyHardwareMode);
 }
 
 // Analog modes above 1 have a value, a maximum and a minimum to show.
 int CC_DROPanamode(int panel, int control, int event, void*, int, int)
 {
-    if (event == EVENT_RIGHT_CLICK)
-        return helpOnly(control, event);
-    if (event == EVENT_COMMIT) {
-        int mode = 0;
-        GetCtrlVal(panel, control, &mode);
-        ApplyAnalogMode(mode);
-    }
-    return 0;
+    return modeRing(panel, control, event, ApplyAnalogMode);
 }
 
 int CC_NEDITTolUP(int panel, int control, int event, void*, int, int)

@@ -33,8 +33,8 @@ constexpr double kVideoFloorMargin = 50.0; // part of the full scale shown below
 // the panel's defaults and the first drawing of the bar graph.
 void InitVars()
 {
-    SetStatusDisplay(ShowOnStatusLine);
     SetProgramStartValues();
+    SetStatusDisplay(ShowOnStatusLine);
     ShowLogo(kVendorLabel);
     GetPanelValues();
 
@@ -159,8 +159,7 @@ void ShutDown()
     DiscardPanel(pPara2);
     DiscardPanel(pCalib);
     DiscardPanel(pHandle);
-    // The handles name nothing any more; a later start loads new panels.
-    pHandle = pPara1 = pPara2 = pCalib = 0;
+    ForgetPanels(); // a later start loads new panels
 }
 
 int WinMain(int argc, char** argv)

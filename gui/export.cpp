@@ -27,13 +27,13 @@ void showWritten(const char* what, const char* path)
 {
     const std::string text = std::string(what) + " written to " + FileBaseName(path);
     SetStatusText(text.c_str());
-    ShowStatus();
+    ShowStatusText();
 }
 
 void showNotWritten()
 {
     SetStatusText(kNotWritten);
-    ShowStatus();
+    ShowStatusText();
 }
 
 // Asks for a CSV name and writes `text` there.

@@ -13,8 +13,13 @@ int ChooseOutputFile(const char* proposedName, const char* filter, const char* t
     if (chosen == VAL_NEW_FILE_SELECTED)
         return 1;
     if (chosen == VAL_EXISTING_FILE_SELECTED)
-        return ConfirmPopup("ATTENTION!", "Output-File already exists! - Overwrite ?") ? 1 : 0;
+        return ConfirmOverwrite();
     return 0;
+}
+
+int ConfirmOverwrite()
+{
+    return ConfirmPopup("ATTENTION!", "Output-File already exists! - Overwrite ?") ? 1 : 0;
 }
 
 std::string TimestampedName(const char* stem, const char* extension)

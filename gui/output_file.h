@@ -11,6 +11,10 @@
 int ChooseOutputFile(const char* proposedName, const char* filter, const char* title, char* path,
                      std::size_t size);
 
+// Asks whether the existing file the operator chose may be overwritten; 1
+// when it may.
+int ConfirmOverwrite();
+
 // A name that carries the date and time, so that one export does not
 // overwrite the last: "karvo-chart" and ".csv" give
 // "karvo-chart_2026-12-17_14-05-09.csv".

@@ -58,7 +58,18 @@ void RepairStoredCalibration()
         SetStoredOffset((unsigned)YOFFSET);
 }
 
-int evalModeStandIn = 0;
+namespace {
+struct PagesShown {
+    int evalModeStandIn = 0;
+} g_pagesShown;
+} // namespace
+
+int& evalModeStandIn = g_pagesShown.evalModeStandIn;
+
+void ResetPanelValues()
+{
+    g_pagesShown = PagesShown{};
+}
 
 void ShowEvalModeStandIn(unsigned short mode)
 {

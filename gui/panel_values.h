@@ -10,7 +10,9 @@ void GetPanelValues();
 // save or a comparison takes the record's mode then. Showing the record
 // (SetPanelValues), the operator's own choice in the field and
 // EndEvalModeStandIn end the stand-in.
-extern int evalModeStandIn; // 1 while the field shows a stand-in
+extern int& evalModeStandIn; // 1 while the field shows a stand-in
+// No stand-in (start-up).
+void ResetPanelValues();
 void ShowEvalModeStandIn(unsigned short mode);
 // The field shows the record's mode again; nothing when no stand-in is shown.
 void EndEvalModeStandIn();

@@ -1,9 +1,14 @@
 #include "gui/panels.h"
 
-int pHandle = 0;
-int pPara1 = 0;
-int pPara2 = 0;
-int pCalib = 0;
-char proj_dir[kProjDirBytes];
-char szSoftName[kSoftTextBytes];
-char szSoftVersion[kSoftTextBytes];
+Panels g_panels;
+ProgramName g_programName;
+
+void ForgetPanels()
+{
+    g_panels = Panels{};
+}
+
+void ResetProgramName()
+{
+    g_programName = ProgramName{};
+}

@@ -5,10 +5,9 @@
 #include "gui/parameter_compare.h"
 #include "gui/panels.h"
 #include "gui/panel_values.h"
+#include "gui/parameter_exchange.h"
 #include "gui/parameter_file.h"
 #include "link/com232.h"
-#include "link/exchange.h"
-#include "platform/files.h"
 #include "platform/ui.h"
 
 #include <cstdio>
@@ -17,7 +16,7 @@
 namespace {
 
 constexpr int kWords = 2 * kBankWords;
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+static_assert(kWords == kParameterFileNumbers, "a parameter file holds both banks");
 
 // The control that edits each bank word, for its name; 0 where the pages
 // show no control (bank 1 words 1 to 10 travel unchanged).
@@ -81,10 +80,7 @@ int sensorWords(int store, const unsigned short pages[kWords], unsigned short wo
 {
     const unsigned short command = store == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
     for (int bank = 0; bank < 2; ++bank) {
-        Exchange read;
-        if (SendRequest(&read, command, (unsigned short)bank, pages + bank * kBankWords) == kFrameBytes)
-            ShowStatusText("Waiting for parameter-frame ...");
-        if (!WaitRxFull(&read))
+        if (!ReadSensorBank(command, (unsigned short)bank, pages + bank * kBankWords))
             return 0;
         std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
     }
@@ -95,21 +91,14 @@ int sensorWords(int store, const unsigned short pages[kWords], unsigned short wo
 int fileWords(unsigned short words[kWords])
 {
     char path[kFileNameBytes] = {};
-    const int chosen =
-        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                        VAL_LOAD_BUTTON, 0, 1, 1, 1, path, sizeof path);
-    if (chosen != VAL_EXISTING_FILE_SELECTED) {
+    if (ChooseParameterFile(path, sizeof path) != VAL_EXISTING_FILE_SELECTED) {
         SetStatusText("Compare cancelled - no file chosen!");
         return 0;
     }
-    std::string text;
-    unsigned int values[kParameterFileNumbers];
-    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
+    if (!ReadParameterFile(path, words)) {
         SetStatusText("Parameter file unreadable - nothing compared!");
         return 0;
     }
-    for (int i = 0; i < kWords; ++i)
-        words[i] = (unsigned short)(values[i] & 0xFFFFu);
     return 1;
 }
 
@@ -146,7 +135,7 @@ int CC_BTNCompare(int, int, int event, void*, int, int)
         return 0;
     std::string differences;
     if (!CompareWithStore(target, &differences)) {
-        ShowStatus();
+        ShowStatusText();
         return 0;
     }
     int count = 0;
@@ -158,7 +147,7 @@ int CC_BTNCompare(int, int, int event, void*, int, int)
     else
         std::snprintf(text, sizeof text, "Compare: %d words differ from %s!", count, storeName(target));
     SetStatusText(text);
-    ShowStatus();
+    ShowStatusText();
     MessagePopup("Compare", count == 0 ? text : differences.c_str());
     return 0;
 }

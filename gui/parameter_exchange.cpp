@@ -2,6 +2,7 @@
 // file) and the three store buttons, which act as one group.
 #include "gui/parameter_exchange.h"
 #include "gui/panels.h"
+#include "gui/output_file.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/unsent_edits.h"
@@ -33,23 +34,14 @@ void sendToFile()
                         sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotWritten);
-        ShowStatus();
+        ShowStatusText();
     } else if (chosen == VAL_EXISTING_FILE_SELECTED) {
         // The old file stays until the new one is complete (SendParaToFile).
-        if (ConfirmPopup("ATTENTION!", "Output-File already exists! - Overwrite ?"))
+        if (ConfirmOverwrite())
             SendParaToFile();
     } else if (chosen == VAL_NEW_FILE_SELECTED) {
         SendParaToFile();
     }
-}
-
-// The group of store buttons: `on` lit, the other two off.
-void selectStore(int store, int on)
-{
-    target = store;
-    SetCtrlVal(pHandle, PANEL_RBTRAM, on == PANEL_RBTRAM ? 1 : 0);
-    SetCtrlVal(pHandle, PANEL_RBTEEPROM, on == PANEL_RBTEEPROM ? 1 : 0);
-    SetCtrlVal(pHandle, PANEL_RBTFILE, on == PANEL_RBTFILE ? 1 : 0);
 }
 
 // A store button's new value: on selects its store, off falls back to RAM.
@@ -57,13 +49,18 @@ void storeButtonChanged(int panel, int control, int store)
 {
     int value = 0;
     GetCtrlVal(panel, control, &value);
-    if (value)
-        selectStore(store, control);
-    else
-        selectStore(RAM, PANEL_RBTRAM);
+    SelectStore(value ? store : RAM);
 }
 
 } // namespace
+
+void SelectStore(int store)
+{
+    target = store;
+    SetCtrlVal(pHandle, PANEL_RBTRAM, store == RAM ? 1 : 0);
+    SetCtrlVal(pHandle, PANEL_RBTEEPROM, store == EEPROM ? 1 : 0);
+    SetCtrlVal(pHandle, PANEL_RBTFILE, store == DATFILE ? 1 : 0);
+}
 
 // Get: both banks from the chosen store, then the pages show them.
 int CC_BTNGet(int, int, int event, void*, int, int)

@@ -8,9 +8,13 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 
-char file_name[kFileNameBytes];
+#include <algorithm>
 
 namespace {
+
+struct ChosenFile {
+    char path[kFileNameBytes] = {};
+} g_chosen;
 
 // A parameter file is about 360 bytes; anything far beyond is not one.
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
@@ -18,6 +22,13 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 static_assert(kParameterFileNumbers == 2 * kBankWords, "the file holds both banks");
 
 } // namespace
+
+char (&file_name)[kFileNameBytes] = g_chosen.path;
+
+void ResetParameterFile()
+{
+    g_chosen = ChosenFile{};
+}
 
 int SendParaToFile()
 {
@@ -32,20 +43,18 @@ int SendParaToFile()
     if (WriteWholeFile(file_name, text.data(), text.size())) {
         // Its own outcome, never an earlier failure's text.
         SetStatusText("Parameter file written!");
-        ShowStatus();
+        ShowStatusText();
         ForgetUnsentEdits();
         return 1;
     }
     SetStatusText("Parameter file not written!");
-    ShowStatus();
+    ShowStatusText();
     return 0;
 }
 
 void ReadParaFromFile()
 {
-    const int chosen =
-        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                        VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name, sizeof file_name);
+    const int chosen = ChooseParameterFile(file_name, sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotLoaded);
         return; // the caller shows szStatus when it refreshes the pages
@@ -56,17 +65,32 @@ void ReadParaFromFile()
     LoadParaFile(file_name); // its outcome is in szStatus, shown when the pages are refreshed
 }
 
-int LoadParaFile(const char* path)
+int ChooseParameterFile(char* path, std::size_t size)
+{
+    return FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
+                           VAL_LOAD_BUTTON, 0, 1, 1, 1, path, size);
+}
+
+bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers])
 {
     std::string text;
     unsigned int values[kParameterFileNumbers];
-    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values)) {
+    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values))
+        return false;
+    for (int i = 0; i < kParameterFileNumbers; ++i)
+        words[i] = (unsigned short)(values[i] & 0xFFFFu);
+    return true;
+}
+
+int LoadParaFile(const char* path)
+{
+    unsigned short words[kParameterFileNumbers];
+    if (!ReadParameterFile(path, words)) {
         SetStatusText("Parameter file unreadable - nothing loaded!");
         return 0;
     }
     for (int bank = 0; bank < 2; ++bank) {
-        for (int i = 0; i < kBankWords; ++i)
-            pp[i] = (unsigned short)(values[bank * kBankWords + i] & 0xFFFFu);
+        std::copy(words + bank * kBankWords, words + (bank + 1) * kBankWords, pp);
         CopyPPtoVars((unsigned short)bank);
     }
     SetStatusText("Parameter file loaded!");

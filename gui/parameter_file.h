@@ -10,7 +10,9 @@ constexpr int kFileNameBytes = 260;
 
 // Path chosen in the last save or load dialog (UTF-8). A chosen path that
 // does not fit is refused, never cut: a cut path names another file.
-extern char file_name[kFileNameBytes];
+extern char (&file_name)[kFileNameBytes];
+// Forgets the path (start-up).
+void ResetParameterFile();
 
 // Status texts of a chosen path that does not fit file_name.
 constexpr const char* kPathTooLongNotWritten = "File path too long - parameter file not written!";
@@ -30,6 +32,14 @@ void ReadParaFromFile();
 // ReadParaFromFile does after its dialog; the pages are not refreshed. 1 when
 // loaded; otherwise the record is unchanged and szStatus says why, 0.
 int LoadParaFile(const char* path);
+
+// The load dialog of parameter files; returns as FileSelectPopup does.
+int ChooseParameterFile(char* path, std::size_t size);
+
+// Both banks from the parameter file at `path`, bank 0 first, each word in
+// the order of the payload buffer. False when the file cannot be read as 30
+// numbers; `words` is then unchanged.
+bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers]);
 
 // The file's text for 30 values: right-aligned in ten characters, CR LF after
 // each line (the line end of the sensor's earlier tools).

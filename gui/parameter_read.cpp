@@ -8,6 +8,14 @@
 #include "link/exchange.h"
 #include "platform/ui.h"
 
+int ReadSensorBank(unsigned short command, unsigned short bank, const unsigned short* payload)
+{
+    Exchange read;
+    if (SendRequest(&read, command, bank, payload) == kFrameBytes)
+        ShowStatusText("Waiting for parameter-frame ...");
+    return WaitRxFull(&read);
+}
+
 int PushGET(unsigned short store, unsigned short bank)
 {
     int received = 1; // a file's banks are in the record already
@@ -15,16 +23,13 @@ int PushGET(unsigned short store, unsigned short bank)
         received = 0;
         parameter[kRecCommand] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
         CopyVarsToPP(bank);
-        Exchange read;
-        if (SendRequest(&read, parameter[kRecCommand], bank, pp) == kFrameBytes)
-            ShowStatusText("Waiting for parameter-frame ...");
-        if (WaitRxFull(&read)) {
+        if (ReadSensorBank(parameter[kRecCommand], bank, pp)) {
             CopyPPtoVars(bank);
             SetStatusText("Parameter-frame received! - Line Ok!");
             received = 1;
         }
     }
-    ShowStatus();
+    ShowStatusText();
     if (bank == 1) {
         SetPanelValues();
         ForgetUnsentEdits(); // the pages show the record again

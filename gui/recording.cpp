@@ -27,16 +27,16 @@ constexpr const char* kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance\n";
 
-int g_file = 0;          // handle of the open recording, 0 when none
-double g_start = 0;      // Timer() when the recording started
-long long g_rows = 0;    // frames recorded
-char g_path[kPathBytes]; // the file's name, for the status line
-
-void showStatus(const std::string& text)
-{
-    SetStatusText(text.c_str());
-    ShowStatus();
-}
+struct Recording {
+    int file = 0;                // handle of the open recording, 0 when none
+    double start = 0;            // Timer() when the recording started
+    long long rows = 0;          // frames recorded
+    char path[kPathBytes] = {};  // the file's name, for the status line
+} g_recording;
+int& g_file = g_recording.file;
+double& g_start = g_recording.start;
+long long& g_rows = g_recording.rows;
+char (&g_path)[kPathBytes] = g_recording.path;
 
 // Closes the file and puts the button out; the rows written stay.
 void closeRecording()
@@ -49,7 +49,8 @@ void closeRecording()
 void failRecording()
 {
     closeRecording();
-    showStatus("Recording stopped - file not written!");
+    SetStatusText("Recording stopped - file not written!");
+    ShowStatusText();
 }
 
 void startRecording()
@@ -64,7 +65,8 @@ void startRecording()
     g_file = OpenGrowingFile(g_path);
     if (!g_file) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-        showStatus("Recording file not opened!");
+        SetStatusText("Recording file not opened!");
+        ShowStatusText();
         return;
     }
     const std::string header = RecordingHeader(DateTimeIso8601());
@@ -74,7 +76,8 @@ void startRecording()
     }
     g_rows = 0;
     g_start = Timer();
-    showStatus(std::string("Recording to ") + FileBaseName(g_path));
+    SetStatusText((std::string("Recording to ") + FileBaseName(g_path)).c_str());
+    ShowStatusText();
 }
 
 } // namespace
@@ -121,10 +124,18 @@ void EndRecording()
     const bool closed = CloseGrowingFile(g_file) == 1;
     g_file = 0;
     SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-    if (closed)
-        showStatus("Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path));
-    else
-        showStatus("Recording stopped - file not written!");
+    const std::string outcome =
+        closed ? "Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path)
+               : "Recording stopped - file not written!";
+    SetStatusText(outcome.c_str());
+    ShowStatusText();
+}
+
+void ResetRecording()
+{
+    if (g_file)
+        CloseGrowingFile(g_file);
+    g_recording = Recording{};
 }
 
 int IsRecording()

@@ -17,6 +17,8 @@ std::string RecordingRow(long long milliseconds);
 void RecordRawFrame();
 // Closes the recording, if one runs (Record switched off, program end).
 void EndRecording();
+// Start values: no recording; one still open is closed, the panel untouched.
+void ResetRecording();
 // 1 while a recording runs.
 int IsRecording();
 

@@ -4,7 +4,9 @@
 #include "gui/run_loop.h"
 #include "gui/panels.h"
 #include "gui/bar_graph.h"
+#include "gui/loop_controls.h"
 #include "gui/panel_values.h"
+#include "gui/parameter_exchange.h"
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "link/com232.h"
@@ -14,25 +16,12 @@
 
 namespace {
 
-constexpr double kStopGrace = 0.1;
 constexpr double kLetTheRequestLeave = 0.001;
 constexpr double kSlowLine = 0.005; // seconds from a request to its reply
 
 // Counts the ends asked for by EndRunLoop, so that a loop can tell one asked
 // for while it waited for its first reply.
 unsigned g_endRequests = 0;
-
-// The controls a loop must keep the operator away from while it runs. When
-// it ends, the store and fetch buttons follow the threshold mode again.
-void dimLoopControls(int dimmed)
-{
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
-    if (dimmed)
-        DimThresholdButtons(1);
-    else
-        DimThresholdButtonsByMode();
-}
 
 // Shows the raw frame that came in (its words already taken from the reply).
 void showRawFrame()
@@ -47,13 +36,9 @@ void PushRUN()
 {
     SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 1);
-    dimLoopControls(1);
+    DimLoopControls(1);
 
-    // Sends go to RAM while live values come in.
-    SetCtrlVal(pHandle, PANEL_RBTRAM, 1);
-    target = RAM;
-    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
-    SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
+    SelectStore(RAM); // sends go to RAM while live values come in
 
     // The request of this loop on the line. Exchanges started by the
     // operator inside the loop wait for its reply and leave it here, and a
@@ -121,7 +106,7 @@ void PushRUN()
     rx_flag = 0;
     ClearLine();
     graph_flag = 0;
-    dimLoopControls(0);
+    DimLoopControls(0);
 }
 
 void EndRunLoop()
@@ -143,10 +128,7 @@ int CC_BTNStop(int, int, int event, void*, int, int)
 {
     if (event != EVENT_LEFT_CLICK)
         return 0;
-    stop_flag = 1;
-    DimThresholdButtonsByMode(); // usable again only where the mode has a stored curve
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, 0);
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, 0);
-    Delay(kStopGrace);
+    DimLoopControls(0);
+    StopLoopOnPress();
     return 0;
 }

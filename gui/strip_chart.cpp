@@ -12,8 +12,12 @@
 
 #include <algorithm>
 
-double arrayNORM[kHistoryValues];
-long long stripChartFrames;
+StripChartHistory g_stripChart;
+
+void ResetStripChart()
+{
+    g_stripChart = StripChartHistory{};
+}
 
 namespace {
 

@@ -11,12 +11,20 @@ constexpr int kHistoryValues = kHistorySets * kTracesPerSet;
 // keep a point from the frame before and join it to the oldest set.
 constexpr int kStripChartPointsPerScreen = kHistorySets;
 
-// History of sample sets, oldest first: set k at 6k..6k+5, the newest at
-// 594..599. Never cleared, so a new run continues the picture of the last.
-extern double arrayNORM[kHistoryValues];
-// Frames added to the history so far; until there are 100, the oldest sets
-// hold no frame yet (their zeros are no readings).
-extern long long stripChartFrames;
+struct StripChartHistory {
+    // Sample sets, oldest first: set k at 6k..6k+5, the newest at 594..599.
+    // Cleared only at start-up, so a new run continues the picture of the last.
+    double values[kHistoryValues] = {};
+    // Frames added so far; until there are 100, the oldest sets hold no
+    // frame yet (their zeros are no readings).
+    long long frames = 0;
+};
+extern StripChartHistory g_stripChart;
+
+inline constexpr double (&arrayNORM)[kHistoryValues] = g_stripChart.values;
+inline constexpr long long& stripChartFrames = g_stripChart.frames;
+
+void ResetStripChart();
 
 // Adds the current raw frame to the history and shows it; also writes the
 // tolerance indicators and colour. Called by the run loop after the bar graph.

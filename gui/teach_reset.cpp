@@ -35,6 +35,6 @@ int CC_ButtonReset(int, int, int event, void*, int, int)
     ShowStatusText("Reset Max/Min values...");
     const int answered = WaitReply(&reset, kAtTimeout);
     SetStatusText(answered ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
-    ShowStatus();
+    ShowStatusText();
     return 0;
 }

@@ -1,6 +1,7 @@
 // What the threshold slider and the threshold-mode ring do at once.
 #include "gui/threshold_controls.h"
 #include "gui/panels.h"
+#include "gui/loop_controls.h"
 #include "gui/panel_values.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kStopGrace = 0.1;
 // The mode in which pressing the slider stops a loop: the operator is about
 // to set a new stored curve, and the loop would wipe the preview each pass.
 constexpr int kStopOnPressMode = 1;
@@ -19,11 +19,8 @@ constexpr int kStopOnPressMode = 1;
 int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int)
 {
     if (event == EVENT_LEFT_CLICK) {
-        if (ThresholdMode() == kStopOnPressMode) {
-            stop_flag = 1;
-            ProcessSystemEvents();
-            Delay(kStopGrace);
-        }
+        if (ThresholdMode() == kStopOnPressMode)
+            StopLoopOnPress();
     } else if (event == EVENT_VAL_CHANGED) {
         ShowVideoGraph();
         const int mode = ThresholdMode();

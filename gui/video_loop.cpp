@@ -5,7 +5,9 @@
 #include "gui/video_loop.h"
 #include "gui/panels.h"
 #include "gui/bar_graph.h"
+#include "gui/loop_controls.h"
 #include "gui/panel_values.h"
+#include "gui/parameter_exchange.h"
 #include "gui/video_curve.h"
 #include "link/com232.h"
 #include "link/exchange.h"
@@ -16,17 +18,12 @@ namespace {
 
 constexpr int kVideoSource = 0;
 
-// The controls kept from the operator while the loop runs; afterwards the
-// store and fetch buttons follow the threshold mode.
+// The controls kept from the operator while the loop runs: those of every
+// loop, and the sensor values of page 2.
 void dimVideoControls(int dimmed)
 {
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK2, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(pHandle, PANEL_LOOPLOCK1, ATTR_DIMMED, dimmed);
+    DimLoopControls(dimmed);
     SetCtrlAttribute(pPara2, PARA2_VIDEOLOCK, ATTR_DIMMED, dimmed);
-    if (dimmed)
-        DimThresholdButtons(1);
-    else
-        DimThresholdButtonsByMode();
 }
 
 // One pass, its raw-frame request already on the line (`written` tells
@@ -83,11 +80,7 @@ int CC_BTNVideo(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    // Sends go to RAM while live values come in.
-    SetCtrlVal(pHandle, PANEL_RBTRAM, 1);
-    target = RAM;
-    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 0);
-    SetCtrlVal(pHandle, PANEL_RBTFILE, 0);
+    SelectStore(RAM); // sends go to RAM while live values come in
     src_flag = kVideoSource;
     PushVIDEO();
     return 0;

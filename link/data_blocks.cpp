@@ -61,7 +61,7 @@ int ReadData64(int offset, int source)
         DecodeDataBlock(szReadBuf, array + offset);
         result = 1;
     }
-    ShowStatus();
+    ShowStatusText();
     EndBlockRead();
     return result;
 }

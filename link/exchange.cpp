@@ -15,13 +15,23 @@ constexpr unsigned short kFirstNarrowFirmware = 300;
 
 static_assert(kFramerFrameBytes == kFrameBytes, "the framer takes whole frames");
 
-Exchange* g_onLine = nullptr; // the request awaiting its reply, if any
-unsigned g_lineGeneration = 0; // counts AbandonLine calls
-unsigned g_requestsSent = 0;   // counts the requests sent by SendRequest
-int g_blockReads = 0;          // nesting depth of block reads
-ReplyFramer g_received;        // bytes in from the line, not yet decided on
-bool g_answerMayBeLate = false; // a request went unanswered; its answer may still come
-unsigned long g_bytesReceived = 0; // bytes the receive path has taken in
+struct ExchangeBookkeeping {
+    Exchange* onLine = nullptr; // the request awaiting its reply, if any
+    unsigned lineGeneration = 0; // counts AbandonLine calls
+    unsigned requestsSent = 0;   // counts the requests sent by SendRequest
+    int blockReads = 0;          // nesting depth of block reads
+    ReplyFramer received;        // bytes in from the line, not yet decided on
+    bool answerMayBeLate = false; // a request went unanswered; its answer may still come
+    unsigned long bytesReceived = 0; // bytes the receive path has taken in
+    int notifyCount = kFrameBytes; // bytes that wake the receive callback
+} g_exchanges;
+Exchange*& g_onLine = g_exchanges.onLine;
+unsigned& g_lineGeneration = g_exchanges.lineGeneration;
+unsigned& g_requestsSent = g_exchanges.requestsSent;
+int& g_blockReads = g_exchanges.blockReads;
+ReplyFramer& g_received = g_exchanges.received;
+bool& g_answerMayBeLate = g_exchanges.answerMayBeLate;
+unsigned long& g_bytesReceived = g_exchanges.bytesReceived;
 
 // Where the answer's content is defined by the request (the banks, the raw
 // frame, the hardware description, calibration), the answer repeats the
@@ -264,7 +274,7 @@ void ClearLine(int port)
 
 namespace {
 
-int g_notifyCount = kFrameBytes; // bytes that wake the callback
+int& g_notifyCount = g_exchanges.notifyCount;
 
 void installWithNotifyCount(int count)
 {
@@ -381,6 +391,11 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     const int toRead = waiting < kLinkBufferBytes ? waiting : kLinkBufferBytes;
     *got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
     return waiting;
+}
+
+void ResetExchanges()
+{
+    g_exchanges = ExchangeBookkeeping{};
 }
 
 int ExchangeInProgress()

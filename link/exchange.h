@@ -121,6 +121,9 @@ int SendBlockRequest();
 // the count that was waiting; *got is the count read.
 int WaitBlock(int bytes, const char* timeoutText, int* got);
 
+// Start values: nothing on the line, nothing received, no block read.
+void ResetExchanges();
+
 // 1 while a request awaits its reply or a block read runs; the watch for a
 // lost port waits until neither does before it reconnects.
 int ExchangeInProgress();

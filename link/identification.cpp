@@ -100,7 +100,7 @@ int GetVERSIONInfo()
 
     ClearLine();
     rx_flag = 0;
-    ShowStatus();
+    ShowStatusText();
     EndBlockRead(); // presses held during the read run now
     return n;
 }

@@ -24,6 +24,6 @@ int CheckComLine(int port)
             SetStatusText("read error - not sync byte 0xAA!");
         }
     }
-    ShowStatus();
+    ShowStatusText();
     return result;
 }

@@ -33,7 +33,7 @@ int OpenComPort(int port)
                                  kQueueBytes);
     if (rc < 0) {
         SetStatusText(ComErrorText(rc));
-        ShowStatus();
+        ShowStatusText();
         return 0;
     }
     SetComTime(port, TIMEOUT);

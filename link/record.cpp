@@ -1,16 +1,11 @@
 #include "link/record.h"
 
-unsigned short parameter[kRecordWords];
-unsigned short pp[kPayloadWords];
+ParameterRecord g_record;
 
-int RAM = 1;
-int EEPROM = 2;
-int DATFILE = 3;
-int target = 0;
-
-int SLOPEx1024 = 1024;
-int SLOPEx512 = 512;
-int YOFFSET = 30000;
+void ResetRecord()
+{
+    g_record = ParameterRecord{};
+}
 
 namespace {
 

@@ -10,6 +10,8 @@
 //   parameter[32/33]  stored offset, 32-bit, low word first: offset um + 30000
 #pragma once
 
+#include "link/protocol.h"
+
 constexpr int kRecordWords = 34;
 constexpr int kBankWords = 15;
 constexpr int kPayloadWords = 16;
@@ -43,20 +45,37 @@ enum RecordWord : int {
 };
 static_assert(kRecOffsetHigh + 1 == kRecordWords, "the offset's high half is the last word");
 
-extern unsigned short parameter[kRecordWords];
-// Payload buffer of every exchange: request words 0..14, reply words 0..15.
-extern unsigned short pp[kPayloadWords];
-
 // Stores of Get and Send.
-extern int RAM;     // 1
-extern int EEPROM;  // 2
-extern int DATFILE; // 3
-extern int target;  // the store chosen on the main panel
+constexpr int RAM = 1;
+constexpr int EEPROM = 2;
+constexpr int DATFILE = 3;
 
 // Scales of the stored calibration.
-extern int SLOPEx1024; // 1024
-extern int SLOPEx512;  // 512
-extern int YOFFSET;    // 30000
+constexpr int SLOPEx1024 = 1024;
+constexpr int SLOPEx512 = 512;
+constexpr int YOFFSET = 30000;
+
+// The record, the payload buffer and the store chosen on the main panel. The
+// record starts with the defaults of a 1024-pixel sensor.
+struct ParameterRecord {
+    unsigned short words[kRecordWords] = {
+        0x55, CMD_WRITE_RAM, 0,                     // sync word, command word, sub-code
+        500, 512, 0, 1, 1, 1024, 512, 0, 0,         // bank 0: dynamic power .. lower tolerance
+        1, 0, 1, 0, 0, 0,                           //         polarity .. mode switch
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // bank 1 words 0..10
+        0,                                          // in no bank
+        SLOPEx1024, 0, YOFFSET, 0};                 // stored slope and offset, low word first
+    // Payload buffer of every exchange: request words 0..14, reply words 0..15.
+    unsigned short payload[kPayloadWords] = {};
+    int store = RAM;
+};
+extern ParameterRecord g_record;
+
+inline constexpr unsigned short (&parameter)[kRecordWords] = g_record.words;
+inline constexpr unsigned short (&pp)[kPayloadWords] = g_record.payload;
+inline constexpr int& target = g_record.store;
+
+void ResetRecord();
 
 // Copies a bank (0, any other value: bank 1) between the record and pp.
 void CopyVarsToPP(int bank);

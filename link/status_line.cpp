@@ -5,15 +5,20 @@
 
 #include <cstring>
 
-char szStatus[kStatusBytes];
-
 namespace {
-void (*g_display)(const char* text) = nullptr;
-}
+struct StatusLine {
+    void (*display)(const char* text) = nullptr; // where the texts are shown
+} g_statusLine;
+} // namespace
 
 void SetStatusDisplay(void (*display)(const char* text))
 {
-    g_display = display;
+    g_statusLine.display = display;
+}
+
+void ResetStatusLine()
+{
+    g_statusLine = StatusLine{};
 }
 
 void SetStatusText(const char* text)
@@ -22,13 +27,8 @@ void SetStatusText(const char* text)
     szStatus[sizeof szStatus - 1] = '\0';
 }
 
-void ShowStatus()
-{
-    ShowStatusText(szStatus);
-}
-
 void ShowStatusText(const char* text)
 {
-    if (g_display)
-        g_display(text);
+    if (g_statusLine.display)
+        g_statusLine.display(text);
 }

@@ -14,7 +14,7 @@ int CalibrationExchange(unsigned short subCode, const unsigned short* payload,
     ShowStatusText(progress);
     if (!WaitReply(&calibration, kAtTimeout)) {
         SetStatusText("Timeout-RS-232...");
-        ShowStatus();
+        ShowStatusText();
         return 0;
     }
     // The answer's words are 16-bit: the stored values in effect, zero-extended,

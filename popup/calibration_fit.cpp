@@ -41,7 +41,7 @@ int CC_ButtonDoFit(int, int, int event, void*, int, int)
         // Nothing to save: only discard is left, and it starts afresh.
         SetCtrlAttribute(pCalib, CALIB_BTNSAVECAL, ATTR_DIMMED, 1);
         SetStatusText(FitVerdictText(verdict));
-        ShowStatus();
+        ShowStatusText();
         return 0;
     }
     SetCtrlAttribute(pCalib, CALIB_BTNSAVECAL, ATTR_DIMMED, 0);

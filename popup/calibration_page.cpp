@@ -7,6 +7,7 @@
 // the way out of the calibration puts the saved mode back once.
 #include "gui/panels.h"
 #include "gui/calibration_scale.h"
+#include "gui/loop_controls.h"
 #include "gui/panel_values.h"
 #include "gui/run_loop.h"
 #include "link/com232.h"
@@ -76,9 +77,7 @@ int stepBox(int event, int own, int other, int ownAccept, int otherAccept)
 {
     if (event == EVENT_LEFT_CLICK) {
         // A running loop ends when this returns; the change runs after it.
-        stop_flag = 1;
-        ProcessSystemEvents();
-        Delay(kStepBoxGrace);
+        StopLoopOnPress(kStepBoxGrace);
     } else if (event == EVENT_VAL_CHANGED) {
         stepBoxChanged(own, other, ownAccept, otherAccept);
     }
@@ -113,7 +112,7 @@ int ActivateCalibration()
     if (calib_flag == 0)
         return 0; // discarded, or another sensor connected, while the start waited
     SetStatusText("Calibration activated!");
-    ShowStatus();
+    ShowStatusText();
     oldMode = parameter[kRecEvalMode];
     ShowEvalModeStandIn(kCalibrationEvalMode);
     ProcessSystemEvents();
@@ -176,7 +175,7 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int)
 
     if (CalibrationExchange(kCalibTakeValues, pp, "Save calibration values...")) {
         SetStatusText("New Calibration values in activated in RAM!");
-        ShowStatus();
+        ShowStatusText();
         restoreEvalMode();
         for (int control : {CALIB_BTNACCEPT1, CALIB_BTNACCEPT2, CALIB_CHECKSTEP1, CALIB_CHECKSTEP2,
                             CALIB_BTNDOFIT, CALIB_BTNSAVECAL})
@@ -206,7 +205,7 @@ int CC_DiscardCalibration(int, int, int event, void*, int, int)
     EndRunLoop();
     if (CalibrationExchange(kCalibStop, pp, "Reset Max/Min values...")) {
         SetStatusText("Calibration stopped successfully!");
-        ShowStatus();
+        ShowStatusText();
         restoreEvalMode();
         ProcessSystemEvents();
     } else {

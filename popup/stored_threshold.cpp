@@ -6,6 +6,7 @@
 #include "popup/stored_threshold.h"
 #include "gui/panels.h"
 #include "gui/bar_graph.h"
+#include "gui/loop_controls.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
 #include "link/com232.h"
@@ -30,7 +31,7 @@ int ActivateAutoTrack(unsigned short level)
         SetStatusText("Auto video-threshold saved in EEPROM!");
     else
         SetStatusText("Timeout-RS-232...");
-    ShowStatus();
+    ShowStatusText();
     return 0;
 }
 
@@ -65,9 +66,7 @@ int CC_CBTNGetThreshold(int, int, int event, void*, int, int)
     if (event == EVENT_LEFT_CLICK) {
         // A running loop would redraw over the fetched curve: it ends after
         // its pass, before the commit runs.
-        stop_flag = 1;
-        ProcessSystemEvents();
-        Delay(kPause);
+        StopLoopOnPress();
     } else if (event == EVENT_COMMIT) {
         GetEEThreshold();
         std::memcpy(thdArrayDYN, thdArrayEE, sizeof thdArrayDYN);

@@ -7,6 +7,7 @@
 // and another sensor, or the same one again, connected in the middle of a
 // calibration.
 #include "tests/support/calibration_steps.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -765,14 +766,6 @@ protected:
     {
         CalibrationPage::SetUp();
         UsePopupScript(&script);
-        char pattern[] = "/tmp/karvo-calib-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        CalibrationPage::TearDown();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     static void send(int store)
     {
@@ -797,7 +790,8 @@ protected:
         return values[sim::kEvalMode];
     }
     PopupScript script;
-    std::string dir;
+    TempFolder folder{"karvo-calib"};
+    const std::string dir{folder.path()};
 };
 
 } // namespace
@@ -1002,18 +996,16 @@ protected:
     CalibrationReconnect()
     {
         config.baud = 0;
-        char pattern[] = "/tmp/karvo-calib-link-XXXXXX";
-        dir = mkdtemp(pattern);
         config.linkPath = dir + "/ttyKARVO0";
     }
-    ~CalibrationReconnect() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     static bool pumpUntil(const std::function<bool()>& done)
     {
         for (const double end = Timer() + 3.0; !done() && Timer() < end;)
             Pump(0.02);
         return done();
     }
-    std::string dir;
+    TempFolder folder{"karvo-calib-link"};
+    const std::string dir{folder.path()};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // whatever is answered later, and nothing is written after the close. With
 // the real dialogs, SIGTERM closes them without anyone answering.
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include "gui/parameter_exchange.h"
 #include "platform/serial.h"
@@ -63,9 +64,6 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        char folder[] = "/tmp/karvo-closing-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
         g_answers = &answers;
         SetPopupAnswers(&kAnswers);
         SimulateUserValue(pHandle, PANEL_RBTFILE, 1);
@@ -76,10 +74,10 @@ protected:
         SetPopupAnswers(nullptr);
         g_answers = nullptr;
         ProgramTest::TearDown();
-        std::system(("rm -rf " + dir).c_str());
     }
     Answers answers;
-    std::string dir;
+    TempFolder folder{"karvo-closing"};
+    const std::string dir{folder.path()};
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/no_window.h"
 #include "sim/sim_sensor.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/program_run.h"
 #include "tests/support/text_files.h"
 
@@ -64,16 +65,12 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/karvo-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         sensor = std::make_unique<sim::SimSensor>();
         sensor->setBaud(kLineBaud);
     }
     void TearDown() override
     {
         sensor.reset();
-        std::system(("rm -rf " + dir).c_str());
     }
 
     // The program with these arguments, with no display and no platform
@@ -91,7 +88,8 @@ protected:
     std::string path(const std::string& name) const { return dir + "/" + name; }
     std::string port() const { return sensor->devicePath(); }
 
-    std::string dir;
+    TempFolder folder{"karvo-cli"};
+    const std::string dir{folder.path()};
     std::unique_ptr<sim::SimSensor> sensor;
 };
 
@@ -291,9 +289,8 @@ TEST(CommandLineSend, ListsTheWordsTheSensorDidNotKeep)
     ForgetProgram();
     sim::SimSensor sensor;
     sensor.setBaud(kLineBaud);
-    char pattern[] = "/tmp/karvo-cli-send-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string file = std::string(pattern) + "/new.dat";
+    const TempFolder folder("karvo-cli-send");
+    const std::string file = folder.file("new.dat");
     auto words = bankWords(sensor.ramBank(0), sensor.ramBank(1));
     words[sim::kSetpoint] = 520;
     WriteText(file, fileOf(words));
@@ -329,7 +326,6 @@ TEST(CommandLineSend, ListsTheWordsTheSensorDidNotKeep)
     UsePortDevice(""); // the port table of the other tests
     EXPECT_EQ(exitCode, kExitSensor);
     EXPECT_EQ(listed, "Setpoint [px]: sent 520, RAM 500\n");
-    std::system((std::string("rm -rf ") + pattern).c_str());
     ForgetProgram();
 }
 

@@ -9,6 +9,7 @@
 // The seed is printed; KARVO_PROPERTY_SEED repeats a run, and
 // KARVO_PROPERTY_SECONDS sets how long it goes on (45 s unless given;
 // scripts/fuzz.sh runs it longer).
+#include "tests/support/line_texts.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -29,10 +30,7 @@ using sim::Fault;
 
 namespace {
 
-constexpr const char* kBankTaken = "Parameter-frame received! - Line Ok!";
-constexpr const char* kTimeoutText = "Timeout-RS-232...";
 constexpr const char* kCalibrationOn = "Calibration activated!";
-constexpr int kSetpointWord = kRecSetpoint - kRecDynPower;
 constexpr int kSlopeWord = 11;  // low halves of the stored slope and offset in bank 1
 constexpr int kOffsetWord = 13;
 constexpr double kDefaultSeconds = 45;

@@ -4,6 +4,7 @@
 // change nothing and report no success; the run loop shows only the sensor's
 // live values and keeps its pace; after Teach during the run every raw
 // request carries the taught setpoint.
+#include "tests/support/line_texts.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -22,10 +23,6 @@ using sim::Bank;
 using sim::Fault;
 
 namespace {
-
-constexpr const char* kBankTaken = "Parameter-frame received! - Line Ok!";
-constexpr const char* kTimeoutText = "Timeout-RS-232...";
-constexpr int kSetpointWord = kRecSetpoint - kRecDynPower; // its place in bank 0
 
 // The sensor's banks of the report that started this work.
 const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};

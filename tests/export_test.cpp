@@ -2,7 +2,7 @@
 // chart's history and the video signal as CSV, each graph as PNG, always to
 // a file the operator named, written whole before it replaces an old one.
 #include "tests/support/file_names.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/output_file_test.h"
 
 #include "gui/export.h"
 #include "gui/strip_chart.h"
@@ -24,24 +24,6 @@ namespace {
 
 const char* const kNotWritten = "Export file not written!";
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');)
-        out.push_back(f);
-    return out;
-}
-
 // Width and height from a PNG's header; {0, 0} when it is no PNG.
 std::pair<int, int> pngSize(const std::string& bytes)
 {
@@ -57,29 +39,9 @@ std::pair<int, int> pngSize(const std::string& bytes)
     return {be32(16), be32(20)};
 }
 
-class ExportTest : public ProgramTest {
+class ExportTest : public OutputFileTest {
 protected:
-    ExportTest()
-    {
-        config.live.object = sim::LiveOverride::Object::Frozen;
-        config.live.left = 300;
-        config.live.right = 700;
-        config.live.noise = false;
-    }
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        char pattern[] = "/tmp/karvo-export-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        UsePopupScript(&script);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string path(const char* name) const { return dir + "/" + name; }
+    ExportTest() : OutputFileTest("karvo-export") {}
 
     // Runs the live loop for a moment, so that the chart holds real frames.
     void RunFor(double seconds)
@@ -94,9 +56,6 @@ protected:
         script.file = file;
         SimulateCtrlEvent(pHandle, button, EVENT_LEFT_CLICK);
     }
-
-    std::string dir;
-    PopupScript script;
 };
 
 } // namespace
@@ -112,7 +71,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     EXPECT_EQ(StatusText(), "Strip chart written to chart.csv");
     const std::string text = ReadText(path("chart.csv"));
     EXPECT_EQ(text, StripChartCsv());
-    const auto rows = lines(text);
+    const auto rows = TextLines(text);
     ASSERT_EQ(rows.size(), 101u);
     EXPECT_EQ(rows[0], "frame,upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
     // Sets from before the first frame are empty rows, then the frames
@@ -122,7 +81,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     for (std::size_t r = 1; r < firstFramed; ++r)
         ASSERT_EQ(rows[r], ",,,,,,") << "row " << r;
     for (std::size_t r = firstFramed; r < rows.size(); ++r) {
-        const auto f = fields(rows[r]);
+        const auto f = CsvFields(rows[r]);
         ASSERT_EQ(f.size(), 7u) << rows[r];
         ASSERT_EQ(f[0], std::to_string(stripChartFrames - 100 + (long long)r)) << "row " << r;
         for (int i = 0; i < 6; ++i)
@@ -131,7 +90,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     }
     // The newest set is the sensor's last frame: the measured value of the
     // frozen object, between the setpoint's limits.
-    const auto newest = fields(rows.back());
+    const auto newest = CsvFields(rows.back());
     EXPECT_EQ(newest[4], std::to_string(sensor->live().mvalue));
     EXPECT_EQ(newest[3], std::to_string(parameter[9]));
 }
@@ -145,14 +104,14 @@ TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
     arrayNORM[kHistoryValues - 5] = 0.1;
     arrayNORM[kHistoryValues - 4] = -3;
     stripChartFrames = 1234;
-    const auto rows = lines(StripChartCsv());
+    const auto rows = TextLines(StripChartCsv());
     EXPECT_EQ(rows[1], "1135,0,0,0,0,0,0");
     EXPECT_EQ(rows.back(), "1234,512.5,0.1,-3,0,0,0");
 
     // Before the hundredth frame the sets without one stay empty, so that
     // no zero passes for a reading.
     stripChartFrames = 3;
-    const auto early = lines(StripChartCsv());
+    const auto early = TextLines(StripChartCsv());
     ASSERT_EQ(early.size(), 101u);
     EXPECT_EQ(early[97], ",,,,,,");
     EXPECT_EQ(early[98], "1,0,0,0,0,0,0");
@@ -167,12 +126,12 @@ TEST_F(ExportTest, VideoCsvHoldsTheLastSignalWithItsThresholdCurves)
     Export(PANEL_BTNVIDEOCSV, path("video.csv"));
 
     EXPECT_EQ(StatusText(), "Video signal written to video.csv");
-    const auto rows = lines(ReadText(path("video.csv")));
+    const auto rows = TextLines(ReadText(path("video.csv")));
     ASSERT_EQ(rows.size(), 257u);
     EXPECT_EQ(rows[0], "x,video,static_line,stored_curve,preview");
     bool signalSeen = false;
     for (int i = 0; i < kVideoPoints; ++i) {
-        const auto f = fields(rows[std::size_t(i) + 1]);
+        const auto f = CsvFields(rows[std::size_t(i) + 1]);
         ASSERT_EQ(f.size(), 5u);
         ASSERT_EQ(std::strtod(f[0].c_str(), nullptr), xArray[i]) << i;
         ASSERT_EQ(std::stoi(f[1]), adcbuf[i]) << i;

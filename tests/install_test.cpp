@@ -5,6 +5,7 @@
 // validators; the installed program, with its panel file only under
 // share/karvo-divar, connects to the installed simulator.
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,18 +62,13 @@ protected:
         const std::string cmake = cmakeOfThisBuild(build);
         if (cmake.empty())
             GTEST_SKIP() << "no CMake cache beside " << bin;
-        char pattern[] = "/tmp/karvo-install-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        prefix = pattern;
+        folder = std::make_unique<TempFolder>("karvo-install");
+        prefix = folder->path();
         const std::string command =
             "'" + cmake + "' --install '" + build + "' --prefix '" + prefix + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    void TearDown() override
-    {
-        if (!prefix.empty())
-            std::system(("rm -rf '" + prefix + "'").c_str());
-    }
+    std::unique_ptr<TempFolder> folder; // made only when there is something to install
     std::string prefix;
 };
 

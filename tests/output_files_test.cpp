@@ -1,6 +1,7 @@
 // Where file dialogs start, and the CSV files under a locale whose decimal
 // sign is a comma.
 #include "tests/support/ordinary_user.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -19,6 +20,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,12 +28,6 @@ using namespace karvo;
 using namespace karvo::test;
 
 namespace {
-
-std::string makeFolder(const char* pattern)
-{
-    std::string p = pattern;
-    return mkdtemp(p.data()) ? p : std::string();
-}
 
 // Program folder, then working folder, then documents: each when it may be
 // written. An installed program's folder is the superuser's, so the
@@ -44,7 +40,8 @@ TEST(FileDialogFolder, TheProgramsFolderElseTheWorkingFolderElseTheDocuments)
     if (geteuid() != 0)
         GTEST_SKIP() << "acting as an ordinary user needs the superuser";
 
-    const std::string work = makeFolder("/tmp/karvo-work-XXXXXX");
+    const TempFolder workFolder("karvo-work");
+    const std::string work = workFolder.path();
     const std::string locked = work + "/locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
     chmod(work.c_str(), 0777);
@@ -59,7 +56,6 @@ TEST(FileDialogFolder, TheProgramsFolderElseTheWorkingFolderElseTheDocuments)
             inLocked = FileDialogFolder();
     }
     ASSERT_EQ(chdir(formerCwd), 0);
-    std::system(("rm -rf " + work).c_str());
     EXPECT_EQ(inWork, work);
     EXPECT_EQ(inLocked,
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
@@ -88,7 +84,8 @@ void useCLocale()
 TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
 {
     LoadProgramPanels();
-    const std::string dir = makeFolder("/tmp/karvo-csv-XXXXXX");
+    const TempFolder folder("karvo-csv");
+    const std::string dir = folder.path();
     const bool german = useGermanLocale(dir);
     char sample[16];
     std::snprintf(sample, sizeof sample, "%.1f", 1.5);
@@ -108,7 +105,7 @@ TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
                          WriteWholeFile(video.c_str(), videoText.data(), videoText.size()) &&
                          WriteWholeFile(record.c_str(), recordText.data(), recordText.size());
     useCLocale();
-    std::system(("rm -rf " + dir + "/de_DE.UTF-8").c_str());
+    std::filesystem::remove_all(dir + "/de_DE.UTF-8");
 
     if (!german)
         GTEST_SKIP() << "no German locale could be made";
@@ -120,7 +117,6 @@ TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
     EXPECT_NE(ReadText(record).find(",12.345,"), std::string::npos);
     for (const std::string& file : {chart, video, record})
         EXPECT_EQ(ReadText(file).find("100,25"), std::string::npos) << file;
-    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

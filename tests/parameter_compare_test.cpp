@@ -2,6 +2,7 @@
 // file; the differing words by the name of their control, nothing sent,
 // nothing changed.
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include "gui/parameter_compare.h"
 #include "platform/ui.h"
@@ -62,8 +63,8 @@ TEST_F(CompareTest, ListsTheWordsThatDifferFromRamAndEepromAndSendsNothing)
 
 TEST_F(CompareTest, AgreeingPagesAndAFileAndAnUnreadableOne)
 {
-    char pattern[] = "/tmp/karvo-compare-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const TempFolder folder("karvo-compare");
+    const std::string dir = folder.path();
     // A file saved from the pages agrees with them.
     pressStore(PANEL_RBTFILE);
     script.file = dir + "/same.dat";
@@ -80,7 +81,6 @@ TEST_F(CompareTest, AgreeingPagesAndAFileAndAnUnreadableOne)
     compare();
     EXPECT_EQ(StatusText(), "Parameter file unreadable - nothing compared!");
     EXPECT_EQ(script.messageCalls, messages);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(CompareTest, ASilentSensorIsReportedAndNothingIsListed)

@@ -2,6 +2,7 @@
 // files and those of the sensor's earlier tools, files that cannot be read,
 // and a save that must never destroy the file it replaces.
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/status_log.h"
 
@@ -54,9 +55,6 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        char pattern[] = "/tmp/karvo-parafile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         UsePopupScript(&script);
         SimulateCtrlEvent(pHandle, PANEL_RBTFILE, EVENT_LEFT_CLICK);
         ASSERT_EQ(target, DATFILE);
@@ -64,10 +62,8 @@ protected:
     void TearDown() override
     {
         ProgramTest::TearDown();
-        chmod(dir.c_str(), 0700);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
-    std::string path(const char* name) const { return dir + "/" + name; }
+    std::string path(const char* name) const { return folder.file(name); }
     void save(const std::string& file)
     {
         script.file = file;
@@ -79,7 +75,8 @@ protected:
         SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
     }
 
-    std::string dir;
+    TempFolder folder{"karvo-parafile"};
+    const std::string dir{folder.path()};
     PopupScript script;
 };
 

@@ -1,6 +1,7 @@
 // The program as a process: exit codes, signals and the service logs.
 #include "sim/sim_sensor.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,8 @@ std::vector<std::string> programEnv(const std::string& port)
 TEST(ProgramProcess, AMissingPanelFileEndsWithMinusOne)
 {
     // A copy of the program in a folder without its panel file.
-    char folder[] = "/tmp/karvo-nopanel-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string copy = std::string(folder) + "/karvo-divar";
+    const TempFolder folder("karvo-nopanel");
+    const std::string copy = folder.file("karvo-divar");
     {
         std::ifstream from(ProgramDir() + "/karvo-divar", std::ios::binary);
         std::ofstream to(copy, std::ios::binary);
@@ -35,8 +35,6 @@ TEST(ProgramProcess, AMissingPanelFileEndsWithMinusOne)
     const ProgramRun run = RunProgram(copy, programEnv("/dev/null"), 0, 0, 20);
     EXPECT_EQ(run.exitCode, 255) << run.output; // -1 as an exit status
     EXPECT_LT(run.seconds, 10);
-    std::remove(copy.c_str());
-    rmdir(folder);
 }
 
 class ProgramSignal : public ::testing::TestWithParam<int> {};

@@ -3,6 +3,7 @@
 // at start-up, without starting a loop again. The simulated sensor's line is
 // named by a link that goes and comes like a device node, paced at 19200 baud.
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/status_log.h"
 
 #include "app/reconnect.h"
@@ -25,14 +26,11 @@ class ReconnectTest : public ProgramTest {
 protected:
     ReconnectTest()
     {
-        char pattern[] = "/tmp/karvo-reconnect-XXXXXX";
-        dir = mkdtemp(pattern);
         config.linkPath = dir + "/ttyKARVO0";
         config.live.object = sim::LiveOverride::Object::Frozen;
         config.live.noise = false;
         config.baud = 19200;
     }
-    ~ReconnectTest() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Pumps events until `done` or `seconds` passed; true when done.
     static bool PumpUntil(const std::function<bool()>& done, double seconds)
@@ -64,7 +62,8 @@ protected:
         return PumpUntil([&] { return StatusText() == firmware; }, seconds);
     }
 
-    std::string dir;
+    TempFolder folder{"karvo-reconnect"};
+    const std::string dir{folder.path()};
 };
 
 // The requests of a connection that reads the banks, and of one that keeps

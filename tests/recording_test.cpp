@@ -3,7 +3,7 @@
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
 #include "tests/support/file_names.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/output_file_test.h"
 
 #include "gui/bar_graph.h"
 #include "gui/recording.h"
@@ -34,20 +34,11 @@ const char* const kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance";
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // The file's rows after its first line, which gives the start of the
 // recording as an ISO 8601 time with its offset from UTC.
 std::vector<std::string> rowsOf(const std::string& text)
 {
-    std::vector<std::string> rows = lines(text);
+    std::vector<std::string> rows = TextLines(text);
     if (rows.empty())
         return rows;
     const std::regex startLine(
@@ -57,38 +48,9 @@ std::vector<std::string> rowsOf(const std::string& text)
     return rows;
 }
 
-std::vector<std::string> fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');)
-        out.push_back(f);
-    return out;
-}
-
-class RecordingTest : public ProgramTest {
+class RecordingTest : public OutputFileTest {
 protected:
-    RecordingTest()
-    {
-        config.live.object = sim::LiveOverride::Object::Frozen;
-        config.live.left = 300;
-        config.live.right = 700;
-        config.live.noise = false;
-    }
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        char pattern[] = "/tmp/karvo-record-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        file = dir + "/frames.csv";
-        UsePopupScript(&script);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    RecordingTest() : OutputFileTest("karvo-record") {}
 
     static void PressRecord() { SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK); }
     static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
@@ -100,9 +62,7 @@ protected:
         PressRecord();
     }
 
-    std::string dir;
-    std::string file;
-    PopupScript script;
+    const std::string file{path("frames.csv")};
 };
 
 } // namespace
@@ -112,7 +72,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     StartRecording(file);
     EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-record", ".csv")) << script.lastDefaultName;
     // The start, in the file's first line, is now.
-    const std::string first = lines(ReadText(file)).at(0);
+    const std::string first = TextLines(ReadText(file)).at(0);
     const QDateTime started =
         QDateTime::fromString(QString::fromStdString(first.substr(std::strlen("# started "))), Qt::ISODateWithMs);
     ASSERT_TRUE(started.isValid()) << first;
@@ -140,7 +100,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
 
     long long lastTime = -1;
     for (std::size_t r = 1; r < rows.size(); ++r) {
-        const auto f = fields(rows[r]);
+        const auto f = CsvFields(rows[r]);
         ASSERT_EQ(f.size(), 20u) << rows[r];
         const long long t = std::stoll(f[0]);
         ASSERT_GE(t, lastTime) << "row " << r;
@@ -152,7 +112,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     EXPECT_LT(lastTime, 1500);
 
     // The last row is the frame the panel shows.
-    const auto last = fields(rows.back());
+    const auto last = CsvFields(rows.back());
     const unsigned int um = std::stoul(last[4]) + 65536u * std::stoul(last[5]);
     EXPECT_EQ(um, umValue);
     EXPECT_EQ(std::stoi(last[3]), Mvalue);
@@ -201,7 +161,7 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
         ASSERT_GE(rows.size(), 5u);
         int outside = 0;
         for (std::size_t r = 1; r < rows.size(); ++r) {
-            const auto f = fields(rows[r]);
+            const auto f = CsvFields(rows[r]);
             const bool onSetpoint = f[3] == f[6];
             const std::string expected = band == 0 && !onSetpoint ? "outside" : "inside";
             ASSERT_EQ(f[19], expected) << "band " << band << ", row " << rows[r];

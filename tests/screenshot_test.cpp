@@ -243,7 +243,7 @@ TEST_P(SmallScreen, WindowFitsAndTheStatusLineStaysInView)
     EXPECT_TRUE(window->rect().contains(statusRect)) << statusRect.y() << " in " << window->height();
     EXPECT_TRUE(status->isVisible());
     SetStatusText("Shown on a small screen");
-    ShowStatus();
+    ShowStatusText();
     EXPECT_EQ(StatusText(), "Shown on a small screen");
 
     // What lies below the fold is reached by scrolling.
