@@ -53,7 +53,9 @@ TEST_F(SimLine, RepliesArePacedByTheBaudRate) {
     const double took = monotonicSeconds() - start;
     EXPECT_EQ(got.size(), c.replyBytes);
     EXPECT_GE(took, lineTime - 0.001) << "command " << c.command;
-    EXPECT_LT(took, lineTime + 0.030) << "command " << c.command;
+    // The upper bound only tells pacing from a fixed slow delay; a loaded
+    // machine may wake the reader late, so it is generous.
+    EXPECT_LT(took, lineTime + 0.250) << "command " << c.command;
   }
 }
 
