@@ -11,12 +11,13 @@ stage() {
 
 # `stage_beside NAME COMMAND...` starts a stage in the background, beside the
 # stages that follow, for work that keeps the processors busy while a stage
-# in front leaves one idle. It runs at a lower priority, so that the stage in
-# front keeps its processor and its tests' timed waits their margins. Its
-# output, with its own time, goes to a file until `stage_beside_wait` waits
-# for it, prints that output and fails when the stage failed. One such stage
-# at a time. A script that ends before that (a failed stage, Ctrl+C) stops it
-# with everything it started: it runs in a process group of its own.
+# in front leaves one idle. It runs at the lowest priority (nice 19), so that
+# the stage in front keeps its processor and its tests' timed waits their
+# margins; it gets what that stage leaves. Its output, with its own time,
+# goes to a file until `stage_beside_wait` waits for it, prints that output
+# and fails when the stage failed. One such stage at a time. A script that
+# ends before that (a failed stage, Ctrl+C) stops it with everything it
+# started: it runs in a process group of its own.
 beside_pid=
 beside_log=
 stage_beside() {
@@ -25,7 +26,7 @@ stage_beside() {
   beside_log=$(mktemp)
   echo "== $name: started in the background, beside the next stage"
   set -m
-  (stage "$name" nice -n 10 "$@") </dev/null >"$beside_log" 2>&1 &
+  (stage "$name" nice -n 19 "$@") </dev/null >"$beside_log" 2>&1 &
   beside_pid=$!
   set +m
   trap stop_beside EXIT
