@@ -20,7 +20,7 @@ if [ "$runs" -gt 0 ]; then
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKARVO_SANITIZE=ON -DKARVO_FUZZ=ON)
   [ "${CI:-}" = true ] && options+=(-DKARVO_WERROR=ON)
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
-  cmake --build build-fuzz -j"$(nproc)" --target karvo-fuzz
+  cmake --build build-fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target karvo-fuzz
 
   # target and the longest input worth trying (the decoders read fixed sizes;
   # the first bytes of some inputs choose a layout or a piece size).

@@ -44,6 +44,24 @@ stage_beside_wait() {
   return "$status"
 }
 
+# `stage_beside_stop` ends the stage in the background where it is (a build
+# started again goes on from there), prints its output and fails when the
+# stage had failed before.
+stage_beside_stop() {
+  local status=0
+  kill -TERM -- "-$beside_pid" 2>/dev/null || true
+  wait "$beside_pid" || status=$?
+  beside_pid=
+  cat "$beside_log"
+  rm -f "$beside_log"
+  if [ "$status" -eq 143 ]; then
+    echo "== (stopped where it was)"
+    return 0
+  fi
+  echo "== (it had ended; exit status $status)"
+  return "$status"
+}
+
 stop_beside() {
   [ -n "$beside_pid" ] || return 0
   echo "== stopping the stage in the background"
