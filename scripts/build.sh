@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds (program, simulator, tests, benchmarks) on all the
-# machine's processors.
+# machine's processors (CMAKE_BUILD_PARALLEL_LEVEL: on that many).
 #   scripts/build.sh [BUILD_DIR [CMAKE_OPTION...] [--target TARGET...]]   (BUILD_DIR: build)
 # --target builds only the targets named (and what they need).
 # In CI (CI=true) warnings in the project's own code are errors.
@@ -22,4 +22,4 @@ if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; th
   options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

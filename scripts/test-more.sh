@@ -9,7 +9,11 @@
 #     binaries, so `ctest` there uses them too);
 #  3. a short run of every fuzz target (scripts/fuzz.sh, build-fuzz/) and two
 #     minutes of the disturbed-line property test.
-# Each stage prints how long it took.
+# A one-process stage keeps less than one processor busy, so the builds run
+# in the background beside them: the sanitizer build beside the plain suite,
+# the fuzz targets beside the suite under the sanitizers. Each stage prints
+# how long it took; a background stage prints its output and time when it is
+# waited for or stopped.
 #   scripts/test-more.sh        KARVO_CI_FUZZ_RUNS: runs per fuzz target (200,000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,17 +30,31 @@ one_process_shuffled() {
 }
 
 [ -x build/bin/karvo_tests ] || stage "build" scripts/build.sh build
-stage "tests, one process, shuffled" one_process_shuffled build
+# The sanitizer build starts beside the plain suite with one compiler, so
+# that a processor stays free for the suite's timed waits (two compilers
+# beside it made a test that waits for a quiet line fail once in 32 runs);
+# when the suite is done, the build goes on from there on every processor.
 # GCC's flow-sensitive warnings raise false alarms on instrumented code, so
 # warnings stay warnings here; the plain build holds them as errors.
-stage "sanitizer build (the test binaries)" \
-  scripts/build.sh build-sanitize -DKARVO_SANITIZE=ON -DKARVO_WERROR=OFF \
-  --target karvo_tests --target sim_tests
+sanitizer_build=(scripts/build.sh build-sanitize -DKARVO_SANITIZE=ON -DKARVO_WERROR=OFF
+                 --target karvo_tests --target sim_tests)
+stage_beside "sanitizer build, one compiler (the test binaries)" \
+  env CMAKE_BUILD_PARALLEL_LEVEL=1 "${sanitizer_build[@]}"
+stage "tests, one process, shuffled" one_process_shuffled build
+stage_beside_stop
+stage "sanitizer build, the rest" "${sanitizer_build[@]}"
+# The fuzz targets run a fixed number of runs, so sharing the processors
+# costs them time, not coverage. The disturbed-line property test runs for a
+# fixed time, so it gets the machine to itself afterwards.
+stage_beside "fuzz targets, $fuzz_runs runs each, one compiler" \
+  env CMAKE_BUILD_PARALLEL_LEVEL=1 PROPERTY_SECONDS=0 scripts/fuzz.sh "$fuzz_runs"
 # One process, one test at a time: the tests that time the program's waits
 # keep their margins under the sanitizers' slowdown. The sanitizers'
 # settings are in the binaries, so `ctest` in build-sanitize/ uses the same.
 stage "tests under the sanitizers, one process, shuffled" one_process_shuffled build-sanitize
-# The disturbed-line property test already ran in each one-process stage;
-# here it gets two minutes more of seeds.
-stage "fuzz targets, $fuzz_runs runs each" env PROPERTY_SECONDS="${PROPERTY_SECONDS:-120}" scripts/fuzz.sh "$fuzz_runs"
+stage_beside_wait
+# The property test already ran in each one-process stage; here it gets two
+# minutes more of seeds.
+stage "disturbed-line property test, two minutes more" \
+  env PROPERTY_SECONDS="${PROPERTY_SECONDS:-120}" scripts/fuzz.sh 0
 echo "== scripts/test-more.sh: $((SECONDS - start)) s"
