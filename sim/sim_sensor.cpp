@@ -344,6 +344,11 @@ std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<st
       const std::size_t at = std::min(reply.size(), f.at ? f.at : reply.size() / 2);
       std::vector<std::uint8_t> noise(f.length ? f.length : kDefaultNoiseInside);
       randomFill(noise.data(), noise.size());
+      // The first noise byte never repeats the byte it pushes on: noise put
+      // into a reply's start would otherwise now and then complete that
+      // start, and the bytes behind it would be a well-formed reply.
+      if (at < reply.size())
+        while (noise[0] == reply[at]) noise[0] = noise[0] == 0xFF ? 1 : noise[0] + 1;
       reply.insert(reply.begin() + static_cast<std::ptrdiff_t>(at), noise.begin(), noise.end());
       return reply;
     }

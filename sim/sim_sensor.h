@@ -71,7 +71,8 @@ struct Fault {
     TornReply,      // the reply in two pieces, the first `length` bytes, then
                     // the rest `gap` seconds later
     NoiseInside,    // `length` random bytes put into the reply after its
-                    // first `at` bytes
+                    // first `at` bytes (the first of them never the byte
+                    // it pushes on, so it cannot complete a reply's start)
     Flood,          // bursts of `length` random bytes every `interval`,
                     // whatever else is on the line
     SlowEeprom,     // after an EEPROM write (commands 3 and 13) the sensor is
