@@ -6,8 +6,14 @@
 
 #include <cstddef>
 
-#define KARVO_CTRL_CALLBACK(fn) {#fn, fn, nullptr}
-#define KARVO_PANEL_CALLBACK(fn) {#fn, nullptr, fn}
+#define KARVO_CTRL_CALLBACK(fn)                                                                    \
+    {                                                                                              \
+#fn, fn, nullptr                                                                           \
+    }
+#define KARVO_PANEL_CALLBACK(fn)                                                                   \
+    {                                                                                              \
+#fn, nullptr, fn                                                                           \
+    }
 
 // Main panel and port (app/, link/).
 const CallbackBinding* ShellCallbacks(std::size_t* count);

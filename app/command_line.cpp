@@ -47,7 +47,8 @@ const char* valueAfter(int argc, char** argv, int* i)
 
 bool isOurs(const char* arg)
 {
-    for (const char* option : {"--help", "--port", "--get", "--send", "--compare", "--eeprom", "--log"})
+    for (const char* option :
+         {"--help", "--port", "--get", "--send", "--compare", "--eeprom", "--log"})
         if (std::strcmp(arg, option) == 0)
             return true;
     return false;
@@ -86,7 +87,7 @@ Parsed parse(int argc, char** argv, SensorCommand* command, std::string* wrong)
         } else if (arg == "--log") {
             command->log = value;
         } else {
-            command->action = arg == "--get" ? SensorAction::Get
+            command->action = arg == "--get"    ? SensorAction::Get
                               : arg == "--send" ? SensorAction::Send
                                                 : SensorAction::Compare;
             command->file = value;
@@ -111,8 +112,7 @@ bool RunCommandLine(int argc, char** argv, int* exitCode)
     SensorCommand command;
     std::string wrong;
     switch (parse(argc, argv, &command, &wrong)) {
-    case Parsed::Window:
-        return false;
+    case Parsed::Window: return false;
     case Parsed::Help:
         std::fputs(kHelp, stdout);
         *exitCode = kExitOk;
@@ -121,8 +121,7 @@ bool RunCommandLine(int argc, char** argv, int* exitCode)
         std::fprintf(stderr, "karvo-divar: %s (see karvo-divar --help)\n", wrong.c_str());
         *exitCode = kExitUsage;
         return true;
-    case Parsed::Sensor:
-        break;
+    case Parsed::Sensor: break;
     }
     *exitCode = RunSensorCommand(command, argc, argv);
     return true;

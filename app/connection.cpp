@@ -46,7 +46,8 @@ void RunConnectionSequence(bool readBanks)
 bool readOverUnsentEdits()
 {
     return !HasUnsentEdits() ||
-           ConfirmPopup("ATTENTION!", "Sensor is back - read its parameters over your unsent changes?");
+           ConfirmPopup("ATTENTION!",
+                        "Sensor is back - read its parameters over your unsent changes?");
 }
 
 // Opens and checks the port and, when the sensor answers, runs the

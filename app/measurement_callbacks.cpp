@@ -10,12 +10,9 @@
 const CallbackBinding* MeasurementCallbacks(std::size_t* count)
 {
     static const CallbackBinding table[] = {
-        KARVO_CTRL_CALLBACK(CC_BTNRun),
-        KARVO_CTRL_CALLBACK(CC_BTNStop),
-        KARVO_CTRL_CALLBACK(CC_BTNVideo),
-        KARVO_CTRL_CALLBACK(CC_SLIDEVideoThreshold),
-        KARVO_CTRL_CALLBACK(CC_DROPvthdmode),
-        KARVO_CTRL_CALLBACK(CC_CBTNSaveThreshold),
+        KARVO_CTRL_CALLBACK(CC_BTNRun),           KARVO_CTRL_CALLBACK(CC_BTNStop),
+        KARVO_CTRL_CALLBACK(CC_BTNVideo),         KARVO_CTRL_CALLBACK(CC_SLIDEVideoThreshold),
+        KARVO_CTRL_CALLBACK(CC_DROPvthdmode),     KARVO_CTRL_CALLBACK(CC_CBTNSaveThreshold),
         KARVO_CTRL_CALLBACK(CC_CBTNGetThreshold),
     };
     *count = sizeof table / sizeof table[0];

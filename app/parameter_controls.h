@@ -4,7 +4,7 @@
 // values before a send or a file save.
 #pragma once
 
-#define KARVO_PARAMETER_CONTROL(fn)                                                             \
+#define KARVO_PARAMETER_CONTROL(fn)                                                                \
     int fn(int panel, int control, int event, void* callbackData, int eventData1, int eventData2)
 
 KARVO_PARAMETER_CONTROL(CC_DROPevalmode);

@@ -102,11 +102,13 @@ int sendFromFile(const SensorCommand& command, int store)
     Delay(kBankPause);
     std::string differences;
     if (!CompareWithStore(store, &differences, "sent"))
-        return finish(kExitSensor, std::string("the banks could not be read back (") + szStatus + ")");
+        return finish(kExitSensor,
+                      std::string("the banks could not be read back (") + szStatus + ")");
     if (!differences.empty()) {
         std::fputs(differences.c_str(), stdout);
-        return finish(kExitSensor, std::string("the sensor's ") + storeName(store) + " differs from " +
-                                       command.file + " in " + wordCount(differences) + " after sending");
+        return finish(kExitSensor, std::string("the sensor's ") + storeName(store) +
+                                       " differs from " + command.file + " in " +
+                                       wordCount(differences) + " after sending");
     }
     return finish(kExitOk, command.file + " sent to the sensor's " + storeName(store) +
                                " and read back unchanged");
@@ -118,7 +120,8 @@ int compareWithFile(const SensorCommand& command, int store)
         return finish(kExitUsage, command.file + ": not a readable parameter file");
     std::string differences;
     if (!CompareWithStore(store, &differences, "file"))
-        return finish(kExitSensor, std::string("the sensor's banks could not be read (") + szStatus + ")");
+        return finish(kExitSensor,
+                      std::string("the sensor's banks could not be read (") + szStatus + ")");
     if (differences.empty())
         return finish(kExitOk, std::string("the sensor's ") + storeName(store) + " and " +
                                    command.file + " agree");
@@ -133,11 +136,12 @@ int runOnSensor(const SensorCommand& command)
     if (!OpenComPort(com))
         return finish(kExitPort, "port " + command.port + " cannot be opened (" + szStatus + ")");
     if (CheckComLine(com) != 1)
-        return finish(kExitSensor, "no sensor answers on port " + command.port + " (" + szStatus + ")");
+        return finish(kExitSensor,
+                      "no sensor answers on port " + command.port + " (" + szStatus + ")");
     Delay(kBankPause);
     if (!GetHARDWAREInfo())
-        return finish(kExitSensor, std::string("the sensor sent no hardware information (") +
-                                       szStatus + ")");
+        return finish(kExitSensor,
+                      std::string("the sensor sent no hardware information (") + szStatus + ")");
     ApplySensorType();
     Delay(kBankPause);
 
@@ -159,7 +163,8 @@ int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
     if (!command.log.empty() && !LogToFile(command.log.c_str()))
         return finish(kExitUsage, command.log + ": the log cannot be written");
     if (LoadAllPanels() < 0)
-        return finish(kExitUsage, std::string("the panel file ") + kPanelFile + " cannot be loaded");
+        return finish(kExitUsage,
+                      std::string("the panel file ") + kPanelFile + " cannot be loaded");
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
     SetStatusDisplay(showProgress);

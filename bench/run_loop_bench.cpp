@@ -154,8 +154,14 @@ void watch(void* data)
     CallAfter(w->mode == Mode::Unpaced ? 0.005 : 0.25, watch, w);
 }
 
-double rate(const Mark& a, const Mark& b) { return double(b.frames - a.frames) / (b.wall - a.wall); }
-double cpuPerWall(const Mark& a, const Mark& b) { return (b.cpu - a.cpu) / (b.wall - a.wall); }
+double rate(const Mark& a, const Mark& b)
+{
+    return double(b.frames - a.frames) / (b.wall - a.wall);
+}
+double cpuPerWall(const Mark& a, const Mark& b)
+{
+    return (b.cpu - a.cpu) / (b.wall - a.wall);
+}
 // The program's own: the process less the simulated sensor's thread.
 double programCpuPerWall(const Mark& a, const Mark& b)
 {
@@ -170,7 +176,8 @@ void printPaced(const Watch& w)
                 b.frames - a.frames, b.wall - a.wall, kWarmUp);
     std::printf("  frames per second    %.2f\n", rate(a, b));
     std::printf("  ratio to line limit  %.3f   (target >= 0.98)\n", rate(a, b) / kLineLimit);
-    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the whole process)\n", cpuPerWall(a, b));
+    std::printf("  CPU s per wall s     %.4f  (target <= 0.05; the whole process)\n",
+                cpuPerWall(a, b));
     std::printf("  program alone        %.4f  (CPU s per wall s without the simulated sensor's "
                 "thread)\n",
                 programCpuPerWall(a, b));
@@ -181,8 +188,8 @@ void printUnpaced(const Watch& w)
 {
     const Mark& a = w.first;
     const Mark& b = w.last;
-    std::printf("  frames counted       %llu in %.2f s (frames %llu to %llu)\n", b.frames - a.frames,
-                b.wall - a.wall, a.frames, b.frames);
+    std::printf("  frames counted       %llu in %.2f s (frames %llu to %llu)\n",
+                b.frames - a.frames, b.wall - a.wall, a.frames, b.frames);
     std::printf("  frames per second    %.0f   (target >= 5000)\n", rate(a, b));
     std::printf("  time per frame       %.3f ms\n", 1000.0 / rate(a, b));
     std::printf("  CPU s per wall s     %.3f\n", cpuPerWall(a, b));
@@ -228,7 +235,8 @@ int usage(const char* self)
 std::string g_recordFile;
 
 // Answers Record's file dialog with the benchmark's own file.
-int recordFileAnswer(const char*, const char*, const char*, const char*, char* path, std::size_t size)
+int recordFileAnswer(const char*, const char*, const char*, const char*, char* path,
+                     std::size_t size)
 {
     std::snprintf(path, size, "%s", g_recordFile.c_str());
     return 1;

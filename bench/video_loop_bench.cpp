@@ -54,7 +54,7 @@ constexpr int kFirmwareText = 7;
 constexpr int kRawFrame = 8;
 
 struct Mark {
-    double wall = 0;     // Timer()
+    double wall = 0; // Timer()
     double cpu = 0;
     double monotonic = 0; // the clock of the sensor's tap
     double sensorCpu = 0; // CPU seconds of the simulated sensor's thread
@@ -72,8 +72,9 @@ struct Watch {
 
 Mark mark(const karvo::sim::SimSensor& sensor)
 {
-    return {Timer(), CpuSeconds(), karvo::sim::monotonicSeconds(), sensor.serviceCpuSeconds(),
-            ThreadWakeUps(), true};
+    return {
+        Timer(),         CpuSeconds(), karvo::sim::monotonicSeconds(), sensor.serviceCpuSeconds(),
+        ThreadWakeUps(), true};
 }
 
 // Looks at the loop from inside its waits; stops it once the figures are in.
@@ -136,8 +137,8 @@ int main(int argc, char** argv)
     Watch w;
     DisplayMode displayMode = DisplayMode::Offscreen;
     int arg = 1;
-    if (arg < argc && (std::strcmp(argv[arg], "display") == 0 ||
-                       std::strcmp(argv[arg], "offscreen") == 0)) {
+    if (arg < argc &&
+        (std::strcmp(argv[arg], "display") == 0 || std::strcmp(argv[arg], "offscreen") == 0)) {
         if (std::strcmp(argv[arg], "display") == 0)
             displayMode = DisplayMode::Real;
         ++arg;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += 2;
     size -= 2;
     ReplyFramer framer;
-    std::vector<char> decided; // bytes the framer handed out, in order
+    std::vector<char> decided;     // bytes the framer handed out, in order
     std::vector<std::uint8_t> fed; // the line's bytes, without the piece lengths
     std::size_t at = 0;
     while (at < size) {
@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < decided.size(); i += kFramerFrameBytes) {
         const std::uint8_t* begin = fed.data();
         const std::uint8_t* end = begin + fed.size();
-        const std::uint8_t* found = std::search(begin + from, end, decided.begin() + long(i),
-                                                decided.begin() + long(i) + kFramerFrameBytes,
-                                                [](std::uint8_t a, char b) { return a == std::uint8_t(b); });
+        const std::uint8_t* found =
+            std::search(begin + from, end, decided.begin() + long(i),
+                        decided.begin() + long(i) + kFramerFrameBytes,
+                        [](std::uint8_t a, char b) { return a == std::uint8_t(b); });
         if (found == end)
             std::abort();
         from = std::size_t(found - begin) + 1;

@@ -21,10 +21,22 @@ constexpr double kEdgeBarTop = 1.0;
 constexpr double kBandBottom = 0.0;
 constexpr double kBandTop = 0.35;
 
-int setpoint() { return parameter[kRecSetpoint]; }
-int evalMode() { return parameter[kRecEvalMode]; }
-int hardwareMode() { return parameter[kRecHardwareMode]; }
-int analogMode() { return parameter[kRecAnalogMode]; }
+int setpoint()
+{
+    return parameter[kRecSetpoint];
+}
+int evalMode()
+{
+    return parameter[kRecEvalMode];
+}
+int hardwareMode()
+{
+    return parameter[kRecHardwareMode];
+}
+int analogMode()
+{
+    return parameter[kRecAnalogMode];
+}
 
 // What the analog output shows, by analog-output mode.
 int analogValue()

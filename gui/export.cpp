@@ -133,6 +133,7 @@ int CC_BTNVideoPng(int, int, int event, void*, int, int)
 int CC_BTNLinePng(int, int, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        exportPng("Sensor line picture", TimestampedName("karvo-line", ".png").c_str(), PANEL_GRAPHBAR);
+        exportPng("Sensor line picture", TimestampedName("karvo-line", ".png").c_str(),
+                  PANEL_GRAPHBAR);
     return 0;
 }

@@ -25,14 +25,35 @@ struct WordControl {
     int control;
 };
 const WordControl kControls[kWords] = {
-    {&pPara2, PARA2_DYNPOW},       {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {&pPara2, PARA2_DROPVTHDMODE},
-    {&pPara1, PARA1_DROPEVALMODE}, {&pHandle, PANEL_NEDITEDGELEFT},      {&pHandle, PANEL_NEDITEDGERIGHT},
-    {&pPara2, PARA2_SETPOINT},     {&pPara1, PARA1_NEDITTOLUP},          {&pPara1, PARA1_NEDITTOLLO},
-    {&pPara1, PARA1_DROPPOLARITY}, {&pPara1, PARA1_DROPAVERAGE},         {&pPara1, PARA1_DROPHARDWARE},
-    {&pPara1, PARA1_DROPTRIGMODE}, {&pPara1, PARA1_DROPANAMODE},         {&pPara2, PARA2_MODESWITCH},
-    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
-    {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
-    {&pCalib, CALIB_SLOPE},        {&pCalib, CALIB_SLOPE},               {&pCalib, CALIB_OFFSET},
+    {&pPara2, PARA2_DYNPOW},
+    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD},
+    {&pPara2, PARA2_DROPVTHDMODE},
+    {&pPara1, PARA1_DROPEVALMODE},
+    {&pHandle, PANEL_NEDITEDGELEFT},
+    {&pHandle, PANEL_NEDITEDGERIGHT},
+    {&pPara2, PARA2_SETPOINT},
+    {&pPara1, PARA1_NEDITTOLUP},
+    {&pPara1, PARA1_NEDITTOLLO},
+    {&pPara1, PARA1_DROPPOLARITY},
+    {&pPara1, PARA1_DROPAVERAGE},
+    {&pPara1, PARA1_DROPHARDWARE},
+    {&pPara1, PARA1_DROPTRIGMODE},
+    {&pPara1, PARA1_DROPANAMODE},
+    {&pPara2, PARA2_MODESWITCH},
+    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {nullptr, 0},
+    {&pCalib, CALIB_SLOPE},
+    {&pCalib, CALIB_SLOPE},
+    {&pCalib, CALIB_OFFSET},
     {&pCalib, CALIB_OFFSET},
 };
 
@@ -145,7 +166,8 @@ int CC_BTNCompare(int, int, int event, void*, int, int)
     if (count == 0)
         std::snprintf(text, sizeof text, "Compare: pages and %s agree!", storeName(target));
     else
-        std::snprintf(text, sizeof text, "Compare: %d words differ from %s!", count, storeName(target));
+        std::snprintf(text, sizeof text, "Compare: %d words differ from %s!", count,
+                      storeName(target));
     SetStatusText(text);
     ShowStatusText();
     MessagePopup("Compare", count == 0 ? text : differences.c_str());

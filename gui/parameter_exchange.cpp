@@ -28,10 +28,9 @@ int sendBank(unsigned short bank)
 // Save dialog, overwrite question, then the file itself.
 void sendToFile()
 {
-    const int chosen =
-        FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.cfg",
-                        "KARVO-Series Parameter File", VAL_OK_BUTTON, 0, 1, 1, 1, file_name,
-                        sizeof file_name);
+    const int chosen = FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.cfg",
+                                       "KARVO-Series Parameter File", VAL_OK_BUTTON, 0, 1, 1, 1,
+                                       file_name, sizeof file_name);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotWritten);
         ShowStatusText();

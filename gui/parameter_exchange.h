@@ -20,8 +20,13 @@ int SendBanksToSensor(int store);
 // buttons only its own is lit.
 void SelectStore(int store);
 
-int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);
+int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);

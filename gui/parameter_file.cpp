@@ -67,8 +67,8 @@ void ReadParaFromFile()
 
 int ChooseParameterFile(char* path, std::size_t size)
 {
-    return FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat", "KARVO-Parameter-File",
-                           VAL_LOAD_BUTTON, 0, 1, 1, 1, path, size);
+    return FileSelectPopup(FileDialogFolder().c_str(), "KRVOpara.dat", "*.dat",
+                           "KARVO-Parameter-File", VAL_LOAD_BUTTON, 0, 1, 1, 1, path, size);
 }
 
 bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers])

@@ -28,10 +28,10 @@ constexpr const char* kHeader =
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance\n";
 
 struct Recording {
-    int file = 0;                // handle of the open recording, 0 when none
-    double start = 0;            // Timer() when the recording started
-    long long rows = 0;          // frames recorded
-    char path[kPathBytes] = {};  // the file's name, for the status line
+    int file = 0;               // handle of the open recording, 0 when none
+    double start = 0;           // Timer() when the recording started
+    long long rows = 0;         // frames recorded
+    char path[kPathBytes] = {}; // the file's name, for the status line
 } g_recording;
 int& g_file = g_recording.file;
 double& g_start = g_recording.start;
@@ -91,9 +91,14 @@ std::string RecordingRow(long long milliseconds)
 {
     std::string row;
     AppendCsvField(row, milliseconds);
-    const unsigned int words[] = {Ledge,  Redge,  Mvalue, umValue & 0xFFFFu, umValue >> 16,
-                                  parameter[kRecSetpoint], tol, edcnt, mvstart, mvend, dynpow,
-                                  anaMax, anaMin, in0,    videoMax, (unsigned)trk_flag};
+    const unsigned int words[] = {Ledge,         Redge,
+                                  Mvalue,        umValue & 0xFFFFu,
+                                  umValue >> 16, parameter[kRecSetpoint],
+                                  tol,           edcnt,
+                                  mvstart,       mvend,
+                                  dynpow,        anaMax,
+                                  anaMin,        in0,
+                                  videoMax,      (unsigned)trk_flag};
     static_assert(sizeof words / sizeof words[0] == kPayloadWords, "a raw frame has 16 words");
     for (unsigned int word : words)
         AppendCsvField(row, (long long)word);

@@ -31,19 +31,40 @@ constexpr int kNarrowTol = 40;
 constexpr int kNarrowMargin = 60;
 constexpr int kWideMargin = 100;
 
-int setpoint() { return parameter[kRecSetpoint]; }
-int lastPixel() { return int(ccdvirtpixel) - 1; }
+int setpoint()
+{
+    return parameter[kRecSetpoint];
+}
+int lastPixel()
+{
+    return int(ccdvirtpixel) - 1;
+}
 
 // The two analog traces by analog-output mode.
 void analogTraces(double* a, double* b)
 {
     switch (parameter[kRecAnalogMode]) {
     case 0:
-    case 1: *a = Mvalue; *b = Mvalue; break;
-    case 2: *a = Mvalue; *b = anaMax; break;
-    case 3: *a = int(anaMin) == lastPixel() ? 1 : anaMin; *b = Mvalue; break;
-    case 4: *a = anaMin; *b = anaMax; break;
-    default: *a = lastPixel(); *b = 1; break;
+    case 1:
+        *a = Mvalue;
+        *b = Mvalue;
+        break;
+    case 2:
+        *a = Mvalue;
+        *b = anaMax;
+        break;
+    case 3:
+        *a = int(anaMin) == lastPixel() ? 1 : anaMin;
+        *b = Mvalue;
+        break;
+    case 4:
+        *a = anaMin;
+        *b = anaMax;
+        break;
+    default:
+        *a = lastPixel();
+        *b = 1;
+        break;
     }
 }
 

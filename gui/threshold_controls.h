@@ -6,8 +6,8 @@
 // Left click in threshold mode 1: stops a running loop after its pass.
 // Value changed: shows the video graph with the static line (mode 0) or with
 // the stored curve and the dynamic preview of the slider's percentage.
-int CC_SLIDEVideoThreshold(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
+int CC_SLIDEVideoThreshold(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 // Commit: the store and fetch buttons, the slider and the graph follow the
 // chosen mode.
 int CC_DROPvthdmode(int panel, int control, int event, void* callbackData, int eventData1,

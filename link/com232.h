@@ -46,7 +46,8 @@ inline constexpr int& nBytesW = g_line.bytesWritten;
 inline constexpr double& TIMEOUT = g_line.replyTimeout;
 
 constexpr int eventMask = 0x8006; // receive-callback installation
-constexpr int syncChar = 0x55; // event character of the receive callback (the C library owns "sync")
+constexpr int syncChar =
+    0x55; // event character of the receive callback (the C library owns "sync")
 
 // Start values of the whole link: its four objects, the record, the status
 // line and the exchanges.
@@ -81,19 +82,19 @@ constexpr int kVideoPoints = 256;
 constexpr unsigned short kStartLinePixels = 1024; // until a sensor tells its own
 
 struct SensorIdentity {
-    unsigned short firmware = 0;                  // firmware version; < 300: 16-word replies
-    unsigned short type = 0;                      // sensor type: 1..4, 101..104, other
-    unsigned short maxPixel = kStartLinePixels;   // maximum pixel value
+    unsigned short firmware = 0;                // firmware version; < 300: 16-word replies
+    unsigned short type = 0;                    // sensor type: 1..4, 101..104, other
+    unsigned short maxPixel = kStartLinePixels; // maximum pixel value
     unsigned short resolution = 0;
     unsigned short board = 0;                     // board type; 0: firmware text as 36 words
     unsigned short linePixels = kStartLinePixels; // line length in the unit of all positions
     unsigned short reportedLinePixels = 0;        // the length as the sensor reported it
     unsigned short subPixels = kStartLinePixels;
-    unsigned short lastUsablePixel = 0;           // type 103
-    unsigned short reportedFullScale = 0;         // video full scale the sensor reports
-    unsigned short firstEdge = 1;                 // limits of the evaluation edges
+    unsigned short lastUsablePixel = 0;   // type 103
+    unsigned short reportedFullScale = 0; // video full scale the sensor reports
+    unsigned short firstEdge = 1;         // limits of the evaluation edges
     unsigned short lastEdge = kStartLinePixels;
-    unsigned short fullScale = 1024;              // full scale of a video value: 256 or 1024
+    unsigned short fullScale = 1024; // full scale of a video value: 256 or 1024
     char versionText[kStatusBytes] = {};
 };
 extern SensorIdentity g_sensor;
@@ -170,8 +171,9 @@ void CopyPPtoRAWVars();
 
 // ---- the video arrays; data blocks: 64 words of the video signal or the stored threshold
 struct VideoArrays {
-    double x[kVideoPoints] = {};                      // x position of each video sample
-    int source = 0; // of a block read: 0 video signal into `signal`, else stored curve into `storedCurve`
+    double x[kVideoPoints] = {}; // x position of each video sample
+    int source =
+        0; // of a block read: 0 video signal into `signal`, else stored curve into `storedCurve`
     unsigned short signal[kVideoPoints] = {};         // the video signal
     unsigned short staticLine[kVideoPoints] = {};     // static threshold line
     unsigned short storedCurve[kVideoPoints] = {};    // curve stored in the sensor

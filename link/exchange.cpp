@@ -16,14 +16,14 @@ constexpr unsigned short kFirstNarrowFirmware = 300;
 static_assert(kFramerFrameBytes == kFrameBytes, "the framer takes whole frames");
 
 struct ExchangeBookkeeping {
-    Exchange* onLine = nullptr; // the request awaiting its reply, if any
-    unsigned lineGeneration = 0; // counts AbandonLine calls
-    unsigned requestsSent = 0;   // counts the requests sent by SendRequest
-    int blockReads = 0;          // nesting depth of block reads
-    ReplyFramer received;        // bytes in from the line, not yet decided on
-    bool answerMayBeLate = false; // a request went unanswered; its answer may still come
+    Exchange* onLine = nullptr;      // the request awaiting its reply, if any
+    unsigned lineGeneration = 0;     // counts AbandonLine calls
+    unsigned requestsSent = 0;       // counts the requests sent by SendRequest
+    int blockReads = 0;              // nesting depth of block reads
+    ReplyFramer received;            // bytes in from the line, not yet decided on
+    bool answerMayBeLate = false;    // a request went unanswered; its answer may still come
     unsigned long bytesReceived = 0; // bytes the receive path has taken in
-    int notifyCount = kFrameBytes; // bytes that wake the receive callback
+    int notifyCount = kFrameBytes;   // bytes that wake the receive callback
 } g_exchanges;
 Exchange*& g_onLine = g_exchanges.onLine;
 unsigned& g_lineGeneration = g_exchanges.lineGeneration;
@@ -44,10 +44,8 @@ bool answerNamesItsRequest(unsigned short command)
     case CMD_READ_EEPROM:
     case CMD_RAW_FRAME:
     case CMD_HARDWARE:
-    case CMD_CALIBRATION:
-        return true;
-    default:
-        return false;
+    case CMD_CALIBRATION: return true;
+    default: return false;
     }
 }
 

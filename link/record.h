@@ -35,9 +35,9 @@ enum RecordWord : int {
     kRecHardwareMode = 14,
     kRecTriggerMode = 15,
     kRecAnalogMode = 16,
-    kRecModeSwitch = 17,     // last word of bank 0
-    kRecDynThreshold = 18,   // bank 1 starts here
-    kRecUnused = 29,         // in no bank
+    kRecModeSwitch = 17,   // last word of bank 0
+    kRecDynThreshold = 18, // bank 1 starts here
+    kRecUnused = 29,       // in no bank
     kRecSlopeLow = 30,
     kRecSlopeHigh = 31,
     kRecOffsetLow = 32,
@@ -58,13 +58,25 @@ constexpr int YOFFSET = 30000;
 // The record, the payload buffer and the store chosen on the main panel. The
 // record starts with the defaults of a 1024-pixel sensor.
 struct ParameterRecord {
-    unsigned short words[kRecordWords] = {
-        0x55, CMD_WRITE_RAM, 0,                     // sync word, command word, sub-code
-        500, 512, 0, 1, 1, 1024, 512, 0, 0,         // bank 0: dynamic power .. lower tolerance
-        1, 0, 1, 0, 0, 0,                           //         polarity .. mode switch
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // bank 1 words 0..10
-        0,                                          // in no bank
-        SLOPEx1024, 0, YOFFSET, 0};                 // stored slope and offset, low word first
+    unsigned short words[kRecordWords] = {0x55,       CMD_WRITE_RAM,
+                                          0, // sync word, command word, sub-code
+                                          500,        512,
+                                          0,          1,
+                                          1,          1024,
+                                          512,        0,
+                                          0, // bank 0: dynamic power .. lower tolerance
+                                          1,          0,
+                                          1,          0,
+                                          0,          0, //         polarity .. mode switch
+                                          0,          0,
+                                          0,          0,
+                                          0,          0,
+                                          0,          0,
+                                          0,          0,
+                                          0, // bank 1 words 0..10
+                                          0, // in no bank
+                                          SLOPEx1024, 0,
+                                          YOFFSET,    0}; // stored slope and offset, low word first
     // Payload buffer of every exchange: request words 0..14, reply words 0..15.
     unsigned short payload[kPayloadWords] = {};
     int store = RAM;

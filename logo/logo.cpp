@@ -27,28 +27,85 @@ constexpr TextLine kNone = {nullptr, 0, 0, 0};
 
 const Label kLabels[] = {
     // 0: plain, grey
-    {true, kWhite, nullptr, 0, 0, kWhite, kGrey, kNone, kNone, kNone,
-     {nullptr, 20, 20, 18}, {nullptr, 170, 26, 11}},
+    {true,
+     kWhite,
+     nullptr,
+     0,
+     0,
+     kWhite,
+     kGrey,
+     kNone,
+     kNone,
+     kNone,
+     {nullptr, 20, 20, 18},
+     {nullptr, 170, 26, 11}},
     // 1: plain, blue
-    {true, kBlue, nullptr, 0, 0, kBlue, kWhite, kNone, kNone, kNone,
-     {nullptr, 20, 20, 18}, {nullptr, 170, 26, 11}},
+    {true,
+     kBlue,
+     nullptr,
+     0,
+     0,
+     kBlue,
+     kWhite,
+     kNone,
+     kNone,
+     kNone,
+     {nullptr, 20, 20, 18},
+     {nullptr, 170, 26, 11}},
     // 2: Halvesta, the maker's own label
-    {true, kBlue, "hv.bmp", 300, 10, kBlue, kWhite,
-     {"Halvesta GmbH", 15, 10, 11}, {"Tel. +49 (0) 7000 123 450", 15, 25, 11},
-     {"www.halvesta.example", 15, 40, 11}, {nullptr, 300, 35, 18}, {nullptr, 450, 40, 11}},
+    {true,
+     kBlue,
+     "hv.bmp",
+     300,
+     10,
+     kBlue,
+     kWhite,
+     {"Halvesta GmbH", 15, 10, 11},
+     {"Tel. +49 (0) 7000 123 450", 15, 25, 11},
+     {"www.halvesta.example", 15, 40, 11},
+     {nullptr, 300, 35, 18},
+     {nullptr, 450, 40, 11}},
     // 3: quintaflex
-    {true, kWhite, "quintaflex.bmp", 470, 8, kWhite, kGrey, kNone, kNone, kNone,
-     {nullptr, 20, 20, 18}, {nullptr, 170, 26, 11}},
+    {true,
+     kWhite,
+     "quintaflex.bmp",
+     470,
+     8,
+     kWhite,
+     kGrey,
+     kNone,
+     kNone,
+     kNone,
+     {nullptr, 20, 20, 18},
+     {nullptr, 170, 26, 11}},
     // 4: Fenward
-    {true, kBlue, "fenward.bmp", 470, 7, kBlue, kWhite,
-     {"Fenward GmbH", 15, 7, 11}, {"Tel. +49 (0) 7000 456 780", 15, 22, 11},
-     {"www.fenward.example", 15, 37, 11}, {nullptr, 220, 30, 18}, {nullptr, 370, 36, 11}},
+    {true,
+     kBlue,
+     "fenward.bmp",
+     470,
+     7,
+     kBlue,
+     kWhite,
+     {"Fenward GmbH", 15, 7, 11},
+     {"Tel. +49 (0) 7000 456 780", 15, 22, 11},
+     {"www.fenward.example", 15, 37, 11},
+     {nullptr, 220, 30, 18},
+     {nullptr, 370, 36, 11}},
     // 5: no label
     {false, 0, nullptr, 0, 0, 0, 0, kNone, kNone, kNone, kNone, kNone},
     // 6: Oskarin
-    {true, kWhite, "oskarin.bmp", 470, 7, kWhite, kGrey,
-     {"Oskarin GmbH", 15, 7, 11}, {"Tel. +49 (0) 7000 789 010", 15, 22, 11},
-     {"www.oskarin.example", 15, 37, 11}, {nullptr, 220, 30, 18}, {nullptr, 370, 36, 11}},
+    {true,
+     kWhite,
+     "oskarin.bmp",
+     470,
+     7,
+     kWhite,
+     kGrey,
+     {"Oskarin GmbH", 15, 7, 11},
+     {"Tel. +49 (0) 7000 789 010", 15, 22, 11},
+     {"www.oskarin.example", 15, 37, 11},
+     {nullptr, 220, 30, 18},
+     {nullptr, 370, 36, 11}},
 };
 constexpr int kLabelCount = int(sizeof kLabels / sizeof kLabels[0]);
 
@@ -56,8 +113,7 @@ void showLine(const Label& label, const TextLine& line, const char* text)
 {
     if (line.pointSize == 0)
         return;
-    ShowInfoText(label.textColor, label.backgroundColor, text, line.left, line.top,
-                 line.pointSize);
+    ShowInfoText(label.textColor, label.backgroundColor, text, line.left, line.top, line.pointSize);
 }
 
 } // namespace

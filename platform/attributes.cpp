@@ -94,9 +94,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value)
     if (!w)
         return -1;
     switch (attribute) {
-    case ATTR_DIMMED:
-        w->setEnabled(value == 0);
-        return 0;
+    case ATTR_DIMMED: w->setEnabled(value == 0); return 0;
     case ATTR_VISIBLE:
         w->setVisible(value != 0);
         if (value) {
@@ -118,21 +116,11 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value)
         w->move(w->pos() + shift);
         return 0;
     }
-    case ATTR_WIDTH:
-        w->resize(value, w->height());
-        return 0;
-    case ATTR_HEIGHT:
-        w->resize(w->width(), value);
-        return 0;
-    case ATTR_TEXT_COLOR:
-        setPaletteColor(w, QPalette::Text, value);
-        return 0;
-    case ATTR_TEXT_BGCOLOR:
-        setPaletteColor(w, QPalette::Window, value);
-        return 0;
-    case ATTR_FRAME_COLOR:
-        setFrameColor(w, value);
-        return 0;
+    case ATTR_WIDTH: w->resize(value, w->height()); return 0;
+    case ATTR_HEIGHT: w->resize(w->width(), value); return 0;
+    case ATTR_TEXT_COLOR: setPaletteColor(w, QPalette::Text, value); return 0;
+    case ATTR_TEXT_BGCOLOR: setPaletteColor(w, QPalette::Window, value); return 0;
+    case ATTR_FRAME_COLOR: setFrameColor(w, value); return 0;
     case ATTR_TEXT_POINT_SIZE: {
         // The panels were laid out with sizes that count screen pixels (a
         // label of size 11 on lines 15 pixels apart); points would be a third
@@ -149,8 +137,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value)
         GraphState* s = graphState(panel, control);
         return s && setStripChartAttribute(s, attribute, value) ? 0 : -1;
     }
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
@@ -175,11 +162,8 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char* value)
         w->setFont(font);
         return 0;
     }
-    case ATTR_LABEL_TEXT:
-        w->setAccessibleName(text);
-        return 0;
-    default:
-        return -1;
+    case ATTR_LABEL_TEXT: w->setAccessibleName(text); return 0;
+    default: return -1;
     }
 }
 
@@ -228,40 +212,22 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value)
     if (!w || !value)
         return -1;
     switch (attribute) {
-    case ATTR_DIMMED:
-        *value = w->isEnabled() ? 0 : 1;
-        return 0;
-    case ATTR_VISIBLE:
-        *value = w->isHidden() ? 0 : 1;
-        return 0;
-    case ATTR_LEFT:
-        *value = controlRectOnPanel(panel, w).left();
-        return 0;
-    case ATTR_TOP:
-        *value = controlRectOnPanel(panel, w).top();
-        return 0;
-    case ATTR_WIDTH:
-        *value = w->width();
-        return 0;
-    case ATTR_HEIGHT:
-        *value = w->height();
-        return 0;
-    case ATTR_TEXT_COLOR:
-        return readColor(w, "karvoTextColor", value);
-    case ATTR_TEXT_BGCOLOR:
-        return readColor(w, "karvoBgColor", value);
-    case ATTR_FRAME_COLOR:
-        return readColor(w, "karvoFrameColor", value);
-    case ATTR_TEXT_POINT_SIZE:
-        *value = w->font().pixelSize();
-        return 0;
+    case ATTR_DIMMED: *value = w->isEnabled() ? 0 : 1; return 0;
+    case ATTR_VISIBLE: *value = w->isHidden() ? 0 : 1; return 0;
+    case ATTR_LEFT: *value = controlRectOnPanel(panel, w).left(); return 0;
+    case ATTR_TOP: *value = controlRectOnPanel(panel, w).top(); return 0;
+    case ATTR_WIDTH: *value = w->width(); return 0;
+    case ATTR_HEIGHT: *value = w->height(); return 0;
+    case ATTR_TEXT_COLOR: return readColor(w, "karvoTextColor", value);
+    case ATTR_TEXT_BGCOLOR: return readColor(w, "karvoBgColor", value);
+    case ATTR_FRAME_COLOR: return readColor(w, "karvoFrameColor", value);
+    case ATTR_TEXT_POINT_SIZE: *value = w->font().pixelSize(); return 0;
     case ATTR_POINTS_PER_SCREEN:
     case ATTR_NUM_TRACES: {
         GraphState* s = graphState(panel, control);
         return s && getStripChartAttribute(s, attribute, value) ? 0 : -1;
     }
-    default:
-        return -1;
+    default: return -1;
     }
 }
 

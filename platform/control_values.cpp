@@ -167,10 +167,22 @@ int getNumber(int panel, int control, double* value)
 
 } // namespace
 
-int SetCtrlVal(int panel, int control, int value) { return setNumber(panel, control, value, true); }
-int SetCtrlVal(int panel, int control, unsigned short value) { return setNumber(panel, control, value, true); }
-int SetCtrlVal(int panel, int control, unsigned int value) { return setNumber(panel, control, value, true); }
-int SetCtrlVal(int panel, int control, double value) { return setNumber(panel, control, value, false); }
+int SetCtrlVal(int panel, int control, int value)
+{
+    return setNumber(panel, control, value, true);
+}
+int SetCtrlVal(int panel, int control, unsigned short value)
+{
+    return setNumber(panel, control, value, true);
+}
+int SetCtrlVal(int panel, int control, unsigned int value)
+{
+    return setNumber(panel, control, value, true);
+}
+int SetCtrlVal(int panel, int control, double value)
+{
+    return setNumber(panel, control, value, false);
+}
 
 int SetCtrlVal(int panel, int control, const char* value)
 {
@@ -195,7 +207,10 @@ int SetCtrlVal(int panel, int control, const char* value)
     return 0;
 }
 
-int GetCtrlVal(int panel, int control, double* value) { return getNumber(panel, control, value); }
+int GetCtrlVal(int panel, int control, double* value)
+{
+    return getNumber(panel, control, value);
+}
 
 int GetCtrlVal(int panel, int control, float* value)
 {

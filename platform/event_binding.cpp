@@ -109,9 +109,7 @@ public:
             }
             return false;
         }
-        case QEvent::MouseButtonRelease:
-            watched->setProperty("karvoPressed", false);
-            return false;
+        case QEvent::MouseButtonRelease: watched->setProperty("karvoPressed", false); return false;
         case QEvent::KeyRelease:
             // A held key repeats as release and press pairs: the key is let
             // go only by a release that is no repeat, so a held arrow key is
@@ -126,8 +124,7 @@ public:
                 raiseCtrlEvent(panel, control, EVENT_LEFT_CLICK);
             }
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -178,14 +175,16 @@ void bindControl(int panel, int control, QWidget* w)
             // keyboard change raises, so the control and the program agree.
             QObject::connect(button, &QAbstractButton::released, button,
                              [button] { button->setProperty(kButtonDown, false); });
-            QObject::connect(button, &QAbstractButton::toggled, button, [button, raise, commit](bool) {
-                if (!button->property(kButtonDown).toBool())
-                    raise(EVENT_LEFT_CLICK);
-                button->setProperty(kButtonDown, false);
-                commit();
-            });
+            QObject::connect(button, &QAbstractButton::toggled, button,
+                             [button, raise, commit](bool) {
+                                 if (!button->property(kButtonDown).toBool())
+                                     raise(EVENT_LEFT_CLICK);
+                                 button->setProperty(kButtonDown, false);
+                                 commit();
+                             });
         } else {
-            QObject::connect(button, &QAbstractButton::clicked, button, [raise] { raise(EVENT_COMMIT); });
+            QObject::connect(button, &QAbstractButton::clicked, button,
+                             [raise] { raise(EVENT_COMMIT); });
         }
         watch(button, panel, control, false);
     } else if (auto* ring = qobject_cast<QComboBox*>(w)) {
@@ -198,7 +197,8 @@ void bindControl(int panel, int control, QWidget* w)
             if (child->isWidgetType())
                 watch(child, panel, control, false);
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-        QObject::connect(dspin, &QDoubleSpinBox::valueChanged, dspin, [commit](double) { commit(); });
+        QObject::connect(dspin, &QDoubleSpinBox::valueChanged, dspin,
+                         [commit](double) { commit(); });
         watch(dspin, panel, control, false);
         for (QObject* child : dspin->children())
             if (child->isWidgetType())
@@ -214,7 +214,8 @@ void bindControl(int panel, int control, QWidget* w)
             if (!slider->isSliderDown())
                 raise(EVENT_COMMIT);
         });
-        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider, [raise] { raise(EVENT_COMMIT); });
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider,
+                         [raise] { raise(EVENT_COMMIT); });
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
         watch(box, panel, control, false);
         watch(box->viewport(), panel, control, true);
@@ -311,7 +312,8 @@ void bindPanelEvents(int panel)
                 g_valueChangeHandler(panel, control);
         });
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
-            QObject::connect(button, &QAbstractButton::toggled, button, [button] { updateSwitchText(button); });
+            QObject::connect(button, &QAbstractButton::toggled, button,
+                             [button] { updateSwitchText(button); });
         if (auto* button = qobject_cast<QAbstractButton*>(w))
             addExtraShortcut(button);
         if (!w->property("callback").isValid())

@@ -149,7 +149,8 @@ int SimulateCtrlEvent(int panel, int control, int event)
         QWidget* target = w;
         if (auto* box = qobject_cast<QPlainTextEdit*>(w))
             target = box->viewport();
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2),
+                               target->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(target, &menu);
         return 0;
     }
@@ -161,8 +162,9 @@ int SimulateCtrlEvent(int panel, int control, int event)
             return 0;
         }
         if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), box->viewport()->mapToGlobal(QPointF(2, 2)),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2),
+                              box->viewport()->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(box->viewport(), &press);
             return 0;
         }
@@ -171,8 +173,8 @@ int SimulateCtrlEvent(int panel, int control, int event)
             QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton,
                               Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(slider, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(slider, &release);
             return 0;
         }

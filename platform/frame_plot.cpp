@@ -95,8 +95,8 @@ void FramePlot::drawStillParts()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const bool opaque = mBackgroundBrush.style() == Qt::SolidPattern &&
-                        mBackgroundBrush.color().alpha() == 255;
+    const bool opaque =
+        mBackgroundBrush.style() == Qt::SolidPattern && mBackgroundBrush.color().alpha() == 255;
     const QImage::Format underFormat =
         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     if (under_.size() != pixels || under_.format() != underFormat)
@@ -175,8 +175,8 @@ QRect FramePlot::clearOfOverPicture() const
             continue;
         if (axis->tickLabels() && axis->tickLabelSide() == QCPAxis::lsInside)
             return {};
-        const qreal pen = std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
-                                    axis->subTickPen().widthF(), 1.0});
+        const qreal pen = std::max(
+            {axis->basePen().widthF(), axis->tickPen().widthF(), axis->subTickPen().widthF(), 1.0});
         edge = std::max(edge, std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
                                   int(std::ceil(pen)));
     }

@@ -30,8 +30,8 @@ namespace karvo::platform {
 struct GraphPlot {
     int handle = 0;
     GraphPlotInfo info{};
-    QCPGraph* graph = nullptr;    // curves
-    QCPItemRect* rect = nullptr;  // rectangles
+    QCPGraph* graph = nullptr;   // curves
+    QCPItemRect* rect = nullptr; // rectangles
 };
 
 // The last values of one strip-chart trace, in a ring that never reallocates

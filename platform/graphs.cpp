@@ -35,7 +35,8 @@ void removePlot(GraphState* s, GraphPlot& p)
 // Where a plot's curve or rectangle lies in the drawing order of its layer.
 int layerIndex(const QCPLayerable* item)
 {
-    return item->layer() ? int(item->layer()->children().indexOf(const_cast<QCPLayerable*>(item))) : -1;
+    return item->layer() ? int(item->layer()->children().indexOf(const_cast<QCPLayerable*>(item)))
+                         : -1;
 }
 
 // A spare that lies above every shown plot, the lowest such, so that a plot

@@ -31,8 +31,8 @@ void setLogLinePattern()
 void logBuildIdentity()
 {
     // A log of the line alone (karvo.link) names its build too.
-    const bool anyOn = karvoStatus().isDebugEnabled() || karvoLink().isDebugEnabled()
-        || karvoBuild().isDebugEnabled();
+    const bool anyOn = karvoStatus().isDebugEnabled() || karvoLink().isDebugEnabled() ||
+                       karvoBuild().isDebugEnabled();
     if (!anyOn)
         return;
     QLoggingCategory& category = karvoBuild();
@@ -50,8 +50,7 @@ void logLinkBytes(const char* direction, const char* data, qint64 count)
 {
     if (!karvoLink().isDebugEnabled() || count <= 0)
         return;
-    qCDebug(karvoLink).noquote() << direction
-                                 << QByteArray(data, int(count)).toHex(' ');
+    qCDebug(karvoLink).noquote() << direction << QByteArray(data, int(count)).toHex(' ');
 }
 
 } // namespace karvo::platform

@@ -22,8 +22,9 @@ std::vector<PortEntry> NumberPorts(const std::vector<PortEntry>& numbered,
 
     std::vector<SystemPort> fresh;
     for (const SystemPort& port : present) {
-        const bool known = std::any_of(numbered.begin(), numbered.end(),
-                                       [&port](const PortEntry& e) { return e.device == port.device; });
+        const bool known =
+            std::any_of(numbered.begin(), numbered.end(),
+                        [&port](const PortEntry& e) { return e.device == port.device; });
         if (!known)
             fresh.push_back(port);
     }

@@ -90,7 +90,8 @@ void fitWindowToRoom(QWidget* window, QSize room)
     auto* page = new QWidget;
     page->setFixedSize(full);
     QWidget* status = statusLineOf(window);
-    const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> children =
+        window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
         if (child == area)
             continue;

@@ -109,21 +109,15 @@ bool lineHungUp(QSerialPort* serial)
 int openErrorCode(QSerialPort::SerialPortError error)
 {
     switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return kComNoPortFound;
+    case QSerialPort::DeviceNotFoundError: return kComNoPortFound;
     case QSerialPort::PermissionError:
-    case QSerialPort::OpenError:
-        return kComCannotOpen;
-    case QSerialPort::UnsupportedOperationError:
-        return kComInvalidParameter;
-    case QSerialPort::TimeoutError:
-        return kComTimeout;
+    case QSerialPort::OpenError: return kComCannotOpen;
+    case QSerialPort::UnsupportedOperationError: return kComInvalidParameter;
+    case QSerialPort::TimeoutError: return kComTimeout;
     case QSerialPort::ResourceError:
     case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-        return kComIoError;
-    default:
-        return kComUnknownSystemError;
+    case QSerialPort::WriteError: return kComIoError;
+    default: return kComUnknownSystemError;
     }
 }
 
@@ -209,7 +203,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (!serial->open(QIODevice::ReadWrite))
         return openErrorCode(serial->error());
     const bool configured =
-        serial->setBaudRate(qint32(baudRate)) && serial->setDataBits(QSerialPort::DataBits(dataBits)) &&
+        serial->setBaudRate(qint32(baudRate)) &&
+        serial->setDataBits(QSerialPort::DataBits(dataBits)) &&
         serial->setParity(QSerialPort::NoParity) &&
         serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
         serial->setFlowControl(QSerialPort::NoFlowControl);
@@ -226,25 +221,27 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
     QSerialPort* raw = serial.get();
     QObject::connect(raw, &QSerialPort::readyRead, raw, [port] { notifyIfDue(port); });
-    QObject::connect(raw, &QSerialPort::errorOccurred, raw, [port, raw](QSerialPort::SerialPortError error) {
-        // A resource error means the device is gone. A read error may be
-        // passing (bytes flushed between the notification and the read) or
-        // a hang-up seen as an empty read; only a hung-up line counts. A lost
-        // port is closed once control is back in the event loop, so that its
-        // notifier stops firing.
-        if (error != QSerialPort::ResourceError &&
-            !(error == QSerialPort::ReadError && lineHungUp(raw)))
-            return;
-        qCDebug(karvoLink).noquote() << "port" << port << "lost:" << int(error) << raw->errorString();
-        QPointer<QSerialPort> guard(raw);
-        QTimer::singleShot(0, raw, [guard, port] {
-            if (guard && guard->isOpen()) {
-                guard->close();
-                if (g_lostHandler)
-                    g_lostHandler(port);
-            }
-        });
-    });
+    QObject::connect(raw, &QSerialPort::errorOccurred, raw,
+                     [port, raw](QSerialPort::SerialPortError error) {
+                         // A resource error means the device is gone. A read error may be
+                         // passing (bytes flushed between the notification and the read) or
+                         // a hang-up seen as an empty read; only a hung-up line counts. A lost
+                         // port is closed once control is back in the event loop, so that its
+                         // notifier stops firing.
+                         if (error != QSerialPort::ResourceError &&
+                             !(error == QSerialPort::ReadError && lineHungUp(raw)))
+                             return;
+                         qCDebug(karvoLink).noquote()
+                             << "port" << port << "lost:" << int(error) << raw->errorString();
+                         QPointer<QSerialPort> guard(raw);
+                         QTimer::singleShot(0, raw, [guard, port] {
+                             if (guard && guard->isOpen()) {
+                                 guard->close();
+                                 if (g_lostHandler)
+                                     g_lostHandler(port);
+                             }
+                         });
+                     });
     ComDevice& opened = openedDevices()[port];
     opened.path = device.toStdString();
     opened.serialNumber = QSerialPortInfo(*raw).serialNumber().toStdString();

@@ -49,7 +49,8 @@ BOOL WINAPI onConsoleEvent(DWORD type)
     // Runs on a thread of the system's own: post the close to the
     // user-interface thread.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { onTermination(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { onTermination(); }, Qt::QueuedConnection);
     return TRUE;
 }
 
@@ -76,7 +77,8 @@ int installSignalRoute()
         ::fcntl(g_pipe[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(g_pipe[1], F_SETFD, FD_CLOEXEC);
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-        auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        auto* notifier =
+            new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
             char buffer[16];
             [[maybe_unused]] ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);

@@ -39,9 +39,8 @@ int CallAfter(double seconds, void (*fn)(void*), void* data);
 // path, 0 for a cancel.
 struct PopupAnswers {
     int (*confirm)(const char* title, const char* message);
-    int (*fileSelect)(const char* defaultDirectory, const char* defaultName,
-                      const char* filter, const char* title, char* path,
-                      std::size_t pathSize);
+    int (*fileSelect)(const char* defaultDirectory, const char* defaultName, const char* filter,
+                      const char* title, char* path, std::size_t pathSize);
     void (*message)(const char* title, const char* text);
 };
 void SetPopupAnswers(const PopupAnswers* answers); // nullptr restores the dialogs
@@ -49,12 +48,12 @@ void SetPopupAnswers(const PopupAnswers* answers); // nullptr restores the dialo
 // ---- graphs and strip charts ---------------------------------------------------
 // What a graph holds now, for tests and for the screenshot.
 struct GraphPlotInfo {
-    int kind;       // 0 xy curve, 1 rectangle
-    int style;      // VAL_THIN_LINE or VAL_THIN_STEP for curves
-    int color;      // line colour
-    int fillColor;  // rectangles
+    int kind;              // 0 xy curve, 1 rectangle
+    int style;             // VAL_THIN_LINE or VAL_THIN_STEP for curves
+    int color;             // line colour
+    int fillColor;         // rectangles
     double x1, y1, x2, y2; // rectangle corners; first and last point of a curve
-    int count;      // number of points of a curve
+    int count;             // number of points of a curve
 };
 int GetGraphPlotCount(int panel, int control);
 int GetGraphPlot(int panel, int control, int index, GraphPlotInfo* info);

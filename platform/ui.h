@@ -29,9 +29,9 @@ enum ControlKind {
 };
 
 struct ControlInfo {
-    int id;              // the constant the logic uses
-    int panelResource;   // resource number of the panel that holds it
-    const char* name;    // objectName in the panel file
+    int id;            // the constant the logic uses
+    int panelResource; // resource number of the panel that holds it
+    const char* name;  // objectName in the panel file
     ControlKind kind;
 };
 
@@ -181,8 +181,8 @@ enum { VAL_SIMPLE_DOT = 0 };
 // y as unsigned 16-bit values against double x. Returns a plot handle (> 0).
 int PlotXY(int panel, int control, const double* x, const unsigned short* y, int count,
            int plotStyle, int color);
-int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2,
-                  int color, int fillColor);
+int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color,
+                  int fillColor);
 // plotHandle -1 removes every plot.
 int DeleteGraphPlot(int panel, int control, int plotHandle, int drawMode);
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
@@ -193,8 +193,8 @@ int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 // ---- strip chart -------------------------------------------------------------
 // Appends `count` values, set by set: with n traces every n values form one
 // point of each trace. Only the last points-per-screen points are kept.
-int PlotStripChart(int panel, int control, const double* values, int count, int start,
-                   int skip, int dataType);
+int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip,
+                   int dataType);
 int SetTraceAttribute(int panel, int control, int trace, int attribute, int value);
 int GetTraceAttribute(int panel, int control, int trace, int attribute, int* value);
 
@@ -212,11 +212,11 @@ enum { VAL_PATH_TOO_LONG = -1 };
 // comes while a pop-up is open, the answers are "no" and no file.
 int FileSelectPopup(const char* defaultDirectory, const char* defaultName, const char* filter,
                     const char* title, int buttonLabel, int restrictDirectory,
-                    int restrictExtension, int allowCancel, int allowMakeDirectory,
-                    char* path, std::size_t pathSize);
+                    int restrictExtension, int allowCancel, int allowMakeDirectory, char* path,
+                    std::size_t pathSize);
 
 // ---- timing ----------------------------------------------------------------
-double Timer();          // monotonic seconds
+double Timer();             // monotonic seconds
 void Delay(double seconds); // sleeps, processes no events
 
 // ---- held events -------------------------------------------------------------

@@ -3,8 +3,7 @@
 
 namespace karvo::platform {
 
-QWidget* PanelLoader::createWidget(const QString& className, QWidget* parent,
-                                   const QString& name)
+QWidget* PanelLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
 {
     QWidget* w = nullptr;
     if (className == QLatin1String("QCustomPlot"))

@@ -12,8 +12,7 @@ namespace karvo::platform {
 class PanelLoader : public QUiLoader {
 public:
     using QUiLoader::QUiLoader;
-    QWidget* createWidget(const QString& className, QWidget* parent,
-                          const QString& name) override;
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override;
 };
 
 // A floating-point field that keeps many decimals (a stored slope of 1027

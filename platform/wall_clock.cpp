@@ -6,7 +6,9 @@
 
 std::string DateTimeForFileName()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")).toStdString();
+    return QDateTime::currentDateTime()
+        .toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))
+        .toStdString();
 }
 
 std::string DateTimeIso8601()

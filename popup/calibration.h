@@ -26,19 +26,19 @@ int CC_CheckStep1(int panel, int control, int event, void* callbackData, int eve
 int CC_CheckStep2(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
 // Accept: the last measured value and the object's nominal size become a point.
-int CC_ButtonAcceptObject1(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
-int CC_ButtonAcceptObject2(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
+int CC_ButtonAcceptObject1(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
+int CC_ButtonAcceptObject2(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 // Fit: the line through both points; refused when the sensor cannot carry it.
 int CC_ButtonDoFit(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 // Save: the fitted slope and offset go to the sensor's RAM (sub-code 2).
-int CC_ButtonSaveCalValues(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
+int CC_ButtonSaveCalValues(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 // Discard: ends calibration mode (sub-code 0), resets the page and shows PARA1.
-int CC_DiscardCalibration(int panel, int control, int event, void* callbackData,
-                          int eventData1, int eventData2);
+int CC_DiscardCalibration(int panel, int control, int event, void* callbackData, int eventData1,
+                          int eventData2);
 
 // A connection starts (another port, or the same port again): a calibration
 // in progress belonged to the sensor before. The page goes back to Idle as

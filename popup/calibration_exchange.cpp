@@ -6,8 +6,7 @@
 #include "link/com232.h"
 #include "link/exchange.h"
 
-int CalibrationExchange(unsigned short subCode, const unsigned short* payload,
-                        const char* progress)
+int CalibrationExchange(unsigned short subCode, const unsigned short* payload, const char* progress)
 {
     Exchange calibration;
     SendRequest(&calibration, CMD_CALIBRATION, subCode, payload);

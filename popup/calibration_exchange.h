@@ -1,11 +1,7 @@
 // The three calibration requests (command 12): start, take new values, stop.
 #pragma once
 
-enum CalibrationSubCode : unsigned short {
-    kCalibStop = 0,
-    kCalibStart = 1,
-    kCalibTakeValues = 2
-};
+enum CalibrationSubCode : unsigned short { kCalibStop = 0, kCalibStart = 1, kCalibTakeValues = 2 };
 
 // Sends command 12 with `subCode` and the 15 payload words, shows `progress`
 // and waits for the sensor's answer to this very request. On an answer the

@@ -3,18 +3,18 @@
 #pragma once
 
 struct Calibration {
-    int begun = 0;                          // 1 once a calibration was begun; cleared by discard
-                                            // and by a new connection
+    int begun = 0; // 1 once a calibration was begun; cleared by discard
+                   // and by a new connection
     unsigned short object1Accepted = 0;
     unsigned short object2Accepted = 0;
-    unsigned short savedEvalMode = 0;       // evaluation mode before the calibration
-    double measured[2] = {241.0, 662.0};    // measured values of the two objects (x of the fit)
-    double nominal[2] = {7960.0, 21960.0};  // their nominal sizes in micrometres (y of the fit)
+    unsigned short savedEvalMode = 0;      // evaluation mode before the calibration
+    double measured[2] = {241.0, 662.0};   // measured values of the two objects (x of the fit)
+    double nominal[2] = {7960.0, 21960.0}; // their nominal sizes in micrometres (y of the fit)
 
-    double slope = 0.0;                     // fitted slope, micrometres per pixel
-    double offset = 0.0;                    // fitted offset, micrometres
-    double meanSquaredError = 0.0;          // of the fit
-    double fitted[2] = {0.0, 0.0};          // the fitted line at each point
+    double slope = 0.0;            // fitted slope, micrometres per pixel
+    double offset = 0.0;           // fitted offset, micrometres
+    double meanSquaredError = 0.0; // of the fit
+    double fitted[2] = {0.0, 0.0}; // the fitted line at each point
 };
 extern Calibration g_calibration;
 

@@ -19,8 +19,7 @@ bool storedInRange(double value, unsigned int low, unsigned int high, unsigned i
 } // namespace
 
 FitVerdict StoredFormOfFit(double pixel0, double pixel1, double slope, double offset,
-                           double slopeScale, unsigned int* storedSlope,
-                           unsigned int* storedOffset)
+                           double slopeScale, unsigned int* storedSlope, unsigned int* storedOffset)
 {
     if (pixel0 == pixel1)
         return kFitEqualPixels;
@@ -40,16 +39,11 @@ FitVerdict StoredFormOfFit(double pixel0, double pixel1, double slope, double of
 const char* FitVerdictText(FitVerdict verdict)
 {
     switch (verdict) {
-    case kFitCarried:
-        return "";
-    case kFitEqualPixels:
-        return "Fit refused: both objects have the same measured value!";
-    case kFitNotFinite:
-        return "Fit refused: slope or offset is not a finite number!";
-    case kFitSlopeOutOfRange:
-        return "Fit refused: slope out of the sensor's range!";
-    case kFitOffsetOutOfRange:
-        return "Fit refused: offset out of the sensor's range!";
+    case kFitCarried: return "";
+    case kFitEqualPixels: return "Fit refused: both objects have the same measured value!";
+    case kFitNotFinite: return "Fit refused: slope or offset is not a finite number!";
+    case kFitSlopeOutOfRange: return "Fit refused: slope out of the sensor's range!";
+    case kFitOffsetOutOfRange: return "Fit refused: offset out of the sensor's range!";
     }
     return "";
 }

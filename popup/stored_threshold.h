@@ -14,9 +14,9 @@ int GetEEThreshold();
 
 // Store: after the operator confirms that the light band is free, the level
 // of the slider goes to the sensor and the new curve is read back.
-int CC_CBTNSaveThreshold(int panel, int control, int event, void* callbackData,
-                         int eventData1, int eventData2);
+int CC_CBTNSaveThreshold(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
 // Fetch: the press stops a running loop; the commit reads the stored curve
 // and makes it the preview.
-int CC_CBTNGetThreshold(int panel, int control, int event, void* callbackData,
-                        int eventData1, int eventData2);
+int CC_CBTNGetThreshold(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);

@@ -39,7 +39,7 @@ constexpr std::uint8_t kReplySyncLow = 0xAA;
 constexpr std::size_t kCommandAt = 2;
 constexpr std::size_t kSubCodeAt = 4;
 constexpr std::size_t kPayloadAt = 6;
-constexpr std::size_t kWord0At16 = 4;  // payload word 0 of the 16-word layout
+constexpr std::size_t kWord0At16 = 4; // payload word 0 of the 16-word layout
 
 static_assert(kPayloadAt + 2 * kRequestPayloadWords == kFrameBytes,
               "15 payload words fill the request after its 6-byte header");
@@ -48,19 +48,19 @@ static_assert(kWord0At16 + 2 * 16 == kFrameBytes,
 
 // Command words the sensor knows.
 enum Command : std::uint16_t {
-  kWriteRamBank = 1,
-  kReadRamBank = 2,
-  kWriteEepromBank = 3,
-  kReadEepromBank = 4,
-  kEcho = 5,
-  kTeach = 6,
-  kFirmwareText = 7,
-  kRawFrame = 8,
-  kDataBlock = 9,
-  kHardwareInfo = 10,
-  kResetAnalog = 11,
-  kCalibration = 12,
-  kAutoThreshold = 13,
+    kWriteRamBank = 1,
+    kReadRamBank = 2,
+    kWriteEepromBank = 3,
+    kReadEepromBank = 4,
+    kEcho = 5,
+    kTeach = 6,
+    kFirmwareText = 7,
+    kRawFrame = 8,
+    kDataBlock = 9,
+    kHardwareInfo = 10,
+    kResetAnalog = 11,
+    kCalibration = 12,
+    kAutoThreshold = 13,
 };
 
 // Firmware versions below this answer everything in the 16-word layout.
@@ -71,19 +71,21 @@ enum class Layout { Words15, Words16 };
 using Frame = std::array<std::uint8_t, kFrameBytes>;
 
 struct Request {
-  std::uint16_t command = 0;
-  std::uint16_t subCode = 0;
-  std::array<std::uint16_t, kRequestPayloadWords> payload{};
-  Frame bytes{};  // the request as it came off the line
+    std::uint16_t command = 0;
+    std::uint16_t subCode = 0;
+    std::array<std::uint16_t, kRequestPayloadWords> payload{};
+    Frame bytes{}; // the request as it came off the line
 };
 
-inline void putWord(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value >> 8);
-  at[1] = static_cast<std::uint8_t>(value & 0xFF);
+inline void putWord(std::uint8_t* at, std::uint16_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value >> 8);
+    at[1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-inline std::uint16_t getWord(const std::uint8_t* at) {
-  return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
+inline std::uint16_t getWord(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
 }
 
 // Splits a 36-byte request into its fields.
@@ -94,26 +96,25 @@ Layout replyLayout(std::uint16_t command, std::uint16_t softVersion);
 
 // Builds a reply frame: sync, command word and up to 16 payload words placed
 // by the layout (the 15-word layout carries words 0..14, word 15 is dropped).
-Frame encodeReply(std::uint16_t command, const std::array<std::uint16_t, 16>& words,
-                  Layout layout);
+Frame encodeReply(std::uint16_t command, const std::array<std::uint16_t, 16>& words, Layout layout);
 
 // Collects bytes from the line into complete requests. Anything that does not
 // start with 00 55 is dropped one byte at a time until a sync word lines up,
 // so a stray byte costs at most that byte and the line recovers by itself.
 class RequestAssembler {
- public:
-  // Appends bytes and returns the requests they completed, in order.
-  std::vector<Frame> feed(const std::uint8_t* data, std::size_t length);
+public:
+    // Appends bytes and returns the requests they completed, in order.
+    std::vector<Frame> feed(const std::uint8_t* data, std::size_t length);
 
-  // Bytes thrown away while looking for a sync word.
-  std::size_t discarded() const { return discarded_; }
+    // Bytes thrown away while looking for a sync word.
+    std::size_t discarded() const { return discarded_; }
 
-  // Bytes of an incomplete request still waiting for the rest.
-  std::size_t pending() const { return buffer_.size(); }
+    // Bytes of an incomplete request still waiting for the rest.
+    std::size_t pending() const { return buffer_.size(); }
 
- private:
-  std::vector<std::uint8_t> buffer_;
-  std::size_t discarded_ = 0;
+private:
+    std::vector<std::uint8_t> buffer_;
+    std::size_t discarded_ = 0;
 };
 
-}  // namespace karvo::sim::frames
+} // namespace karvo::sim::frames

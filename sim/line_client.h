@@ -16,29 +16,29 @@ std::vector<std::uint8_t> requestBytes(std::uint16_t command, std::uint16_t subC
                                        const std::vector<std::uint16_t>& payload = {});
 
 class LineClient {
- public:
-  // Opens `path` read-write in raw mode. Throws std::system_error on failure.
-  explicit LineClient(const std::string& path);
-  ~LineClient();
+public:
+    // Opens `path` read-write in raw mode. Throws std::system_error on failure.
+    explicit LineClient(const std::string& path);
+    ~LineClient();
 
-  LineClient(const LineClient&) = delete;
-  LineClient& operator=(const LineClient&) = delete;
+    LineClient(const LineClient&) = delete;
+    LineClient& operator=(const LineClient&) = delete;
 
-  // Writes all bytes; false when the line refuses them.
-  bool write(const std::vector<std::uint8_t>& bytes);
+    // Writes all bytes; false when the line refuses them.
+    bool write(const std::vector<std::uint8_t>& bytes);
 
-  // Reads until `count` bytes came or `timeoutSeconds` passed; returns what came.
-  std::vector<std::uint8_t> read(std::size_t count, double timeoutSeconds);
+    // Reads until `count` bytes came or `timeoutSeconds` passed; returns what came.
+    std::vector<std::uint8_t> read(std::size_t count, double timeoutSeconds);
 
-  // Reads whatever arrives until the line stays quiet for `quietSeconds`.
-  std::vector<std::uint8_t> drain(double quietSeconds);
+    // Reads whatever arrives until the line stays quiet for `quietSeconds`.
+    std::vector<std::uint8_t> drain(double quietSeconds);
 
-  // True once a read or poll reported the line gone (hang-up or I/O error).
-  bool lineLost() const { return lost_; }
+    // True once a read or poll reported the line gone (hang-up or I/O error).
+    bool lineLost() const { return lost_; }
 
- private:
-  int fd_ = -1;
-  bool lost_ = false;
+private:
+    int fd_ = -1;
+    bool lost_ = false;
 };
 
-}  // namespace karvo::sim
+} // namespace karvo::sim

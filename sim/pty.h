@@ -12,27 +12,27 @@
 namespace karvo::sim {
 
 class PseudoTerminal {
- public:
-  // Opens the pair, puts the line in raw mode and makes the master
-  // non-blocking. Throws std::system_error when the system refuses.
-  PseudoTerminal();
-  ~PseudoTerminal();
+public:
+    // Opens the pair, puts the line in raw mode and makes the master
+    // non-blocking. Throws std::system_error when the system refuses.
+    PseudoTerminal();
+    ~PseudoTerminal();
 
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  int masterFd() const { return master_; }
-  const std::string& slavePath() const { return slavePath_; }
-  bool isOpen() const { return master_ >= 0; }
+    int masterFd() const { return master_; }
+    const std::string& slavePath() const { return slavePath_; }
+    bool isOpen() const { return master_ >= 0; }
 
-  // Closes the master and our slave descriptor together, the way a pulled
-  // USB adapter takes the line away: the program's reads then fail.
-  void close();
+    // Closes the master and our slave descriptor together, the way a pulled
+    // USB adapter takes the line away: the program's reads then fail.
+    void close();
 
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string slavePath_;
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
 };
 
-}  // namespace karvo::sim
+} // namespace karvo::sim

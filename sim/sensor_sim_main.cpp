@@ -72,220 +72,254 @@ const char kUsage[] =
     "                 connecting, and again while connecting once it is back)\n";
 
 struct Options {
-  karvo::sim::SimConfig config;
-  std::string link;
-  bool silent = false;
-  std::vector<karvo::sim::Fault> faults;
+    karvo::sim::SimConfig config;
+    std::string link;
+    bool silent = false;
+    std::vector<karvo::sim::Fault> faults;
 };
 
 struct FaultName {
-  const char* name;
-  karvo::sim::Fault::Kind kind;
+    const char* name;
+    karvo::sim::Fault::Kind kind;
 };
 using Kind = karvo::sim::Fault::Kind;
 constexpr FaultName kFaultNames[] = {
-    {"silent", Kind::Silent},          {"wrong-sync", Kind::WrongSync},
-    {"garbage", Kind::Garbage},        {"short", Kind::ShortReply},
-    {"long", Kind::LongReply},         {"late", Kind::LateReply},
-    {"noise-ahead", Kind::NoiseAhead}, {"torn", Kind::TornReply},
-    {"noise-inside", Kind::NoiseInside}, {"drop-block", Kind::DropDataBlock},
-    {"noise", Kind::Noise},            {"flood", Kind::Flood},
-    {"slow-eeprom", Kind::SlowEeprom}, {"drop-out", Kind::Disappear},
+    {"silent", Kind::Silent},
+    {"wrong-sync", Kind::WrongSync},
+    {"garbage", Kind::Garbage},
+    {"short", Kind::ShortReply},
+    {"long", Kind::LongReply},
+    {"late", Kind::LateReply},
+    {"noise-ahead", Kind::NoiseAhead},
+    {"torn", Kind::TornReply},
+    {"noise-inside", Kind::NoiseInside},
+    {"drop-block", Kind::DropDataBlock},
+    {"noise", Kind::Noise},
+    {"flood", Kind::Flood},
+    {"slow-eeprom", Kind::SlowEeprom},
+    {"drop-out", Kind::Disappear},
 };
 
-bool parseNumber(const char* text, long low, long high, long* out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
-  *out = v;
-  return true;
+bool parseNumber(const char* text, long low, long high, long* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
 }
 
-bool parseSeconds(const std::string& text, double* out) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || !(v >= 0) || v > 3600) return false;
-  *out = v;
-  return true;
+bool parseSeconds(const std::string& text, double* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || !(v >= 0) || v > 3600)
+        return false;
+    *out = v;
+    return true;
 }
 
 // One --fault value: KIND[,KEY=VALUE...]. False when anything is unknown.
-bool parseFault(const std::string& option, karvo::sim::Fault* f) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = option.find(',', from);
-    parts.push_back(option.substr(from, comma == std::string::npos ? comma : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  bool known = false;
-  for (const FaultName& n : kFaultNames)
-    if (parts[0] == n.name) {
-      f->kind = n.kind;
-      known = true;
+bool parseFault(const std::string& option, karvo::sim::Fault* f)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = option.find(',', from);
+        parts.push_back(option.substr(from, comma == std::string::npos ? comma : comma - from));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
     }
-  if (!known) return false;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    const std::size_t eq = parts[i].find('=');
-    if (eq == std::string::npos) return false;
-    const std::string key = parts[i].substr(0, eq);
-    const std::string value = parts[i].substr(eq + 1);
-    long n = 0;
-    const bool number = parseNumber(value.c_str(), 0, 1000000, &n);
-    if (key == "command" || key == "sub-code") {
-      if (!number || n > 65535) return false;
-      (key == "command" ? f->command : f->subCode) = static_cast<int>(n);
-    } else if (key == "count" || key == "skip") {
-      if (!number) return false;
-      (key == "count" ? f->count : f->skip) = static_cast<unsigned>(n);
-    } else if (key == "length" || key == "at") {
-      if (!number) return false;
-      (key == "length" ? f->length : f->at) = static_cast<std::size_t>(n);
-    } else if (key == "delay" || key == "gap" || key == "interval" || key == "busy" ||
-               key == "back") {
-      double* field = key == "delay"  ? &f->delay
-                      : key == "gap"  ? &f->gap
-                      : key == "busy" ? &f->busy
-                      : key == "back" ? &f->back
-                                      : &f->interval;
-      if (!parseSeconds(value, field)) return false;
-    } else {
-      return false;
+    bool known = false;
+    for (const FaultName& n : kFaultNames)
+        if (parts[0] == n.name) {
+            f->kind = n.kind;
+            known = true;
+        }
+    if (!known)
+        return false;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::size_t eq = parts[i].find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string key = parts[i].substr(0, eq);
+        const std::string value = parts[i].substr(eq + 1);
+        long n = 0;
+        const bool number = parseNumber(value.c_str(), 0, 1000000, &n);
+        if (key == "command" || key == "sub-code") {
+            if (!number || n > 65535)
+                return false;
+            (key == "command" ? f->command : f->subCode) = static_cast<int>(n);
+        } else if (key == "count" || key == "skip") {
+            if (!number)
+                return false;
+            (key == "count" ? f->count : f->skip) = static_cast<unsigned>(n);
+        } else if (key == "length" || key == "at") {
+            if (!number)
+                return false;
+            (key == "length" ? f->length : f->at) = static_cast<std::size_t>(n);
+        } else if (key == "delay" || key == "gap" || key == "interval" || key == "busy" ||
+                   key == "back") {
+            double* field = key == "delay"  ? &f->delay
+                            : key == "gap"  ? &f->gap
+                            : key == "busy" ? &f->busy
+                            : key == "back" ? &f->back
+                                            : &f->interval;
+            if (!parseSeconds(value, field))
+                return false;
+        } else {
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 // Returns 0 to go on, otherwise the exit code (after --help or an error).
-int parseArgs(int argc, char** argv, Options* o) {
-  o->config.baud = 19200;
-  karvo::sim::Identity& id = o->config.identity;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return -1;
+int parseArgs(int argc, char** argv, Options* o)
+{
+    o->config.baud = 19200;
+    karvo::sim::Identity& id = o->config.identity;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        }
+        if (arg == "--silent") {
+            o->silent = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "karvo-sensor-sim: %s needs a value\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        const char* value = argv[++i];
+        long n = 0;
+        auto word = [&](std::uint16_t* field) {
+            if (!parseNumber(value, 0, 65535, &n))
+                return false;
+            *field = static_cast<std::uint16_t>(n);
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--link") {
+            o->link = value;
+        } else if (arg == "--baud") {
+            ok = parseNumber(value, 0, 4000000, &n);
+            o->config.baud = static_cast<int>(n);
+        } else if (arg == "--type") {
+            ok = word(&id.ccdType);
+        } else if (arg == "--resolution") {
+            ok = word(&id.resolution);
+        } else if (arg == "--virt-pixel") {
+            ok = word(&id.virtPixel);
+            if (ok)
+                id.pixE = id.maxPixel = id.virtPixel;
+        } else if (arg == "--pcb-type") {
+            ok = word(&id.pcbType);
+        } else if (arg == "--firmware-version") {
+            ok = word(&id.softVersion);
+        } else if (arg == "--fault") {
+            karvo::sim::Fault f;
+            ok = parseFault(value, &f);
+            if (ok)
+                o->faults.push_back(f);
+        } else if (arg == "--firmware-text") {
+            id.firmwareText = value;
+            ok = id.firmwareText.size() <= 72;
+        } else {
+            std::fprintf(stderr, "karvo-sensor-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "karvo-sensor-sim: bad value for %s: %s\n", arg.c_str(), value);
+            return 2;
+        }
     }
-    if (arg == "--silent") {
-      o->silent = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "karvo-sensor-sim: %s needs a value\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    const char* value = argv[++i];
-    long n = 0;
-    auto word = [&](std::uint16_t* field) {
-      if (!parseNumber(value, 0, 65535, &n)) return false;
-      *field = static_cast<std::uint16_t>(n);
-      return true;
-    };
-    bool ok = true;
-    if (arg == "--link") {
-      o->link = value;
-    } else if (arg == "--baud") {
-      ok = parseNumber(value, 0, 4000000, &n);
-      o->config.baud = static_cast<int>(n);
-    } else if (arg == "--type") {
-      ok = word(&id.ccdType);
-    } else if (arg == "--resolution") {
-      ok = word(&id.resolution);
-    } else if (arg == "--virt-pixel") {
-      ok = word(&id.virtPixel);
-      if (ok) id.pixE = id.maxPixel = id.virtPixel;
-    } else if (arg == "--pcb-type") {
-      ok = word(&id.pcbType);
-    } else if (arg == "--firmware-version") {
-      ok = word(&id.softVersion);
-    } else if (arg == "--fault") {
-      karvo::sim::Fault f;
-      ok = parseFault(value, &f);
-      if (ok) o->faults.push_back(f);
-    } else if (arg == "--firmware-text") {
-      id.firmwareText = value;
-      ok = id.firmwareText.size() <= 72;
-    } else {
-      std::fprintf(stderr, "karvo-sensor-sim: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "karvo-sensor-sim: bad value for %s: %s\n", arg.c_str(), value);
-      return 2;
-    }
-  }
-  return 0;
+    return 0;
 }
 
 // Points `path` at the device; an existing symlink is replaced, anything else
 // is left alone.
-bool makeLink(const std::string& path, const std::string& target) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISLNK(st.st_mode)) {
-      std::fprintf(stderr, "karvo-sensor-sim: %s exists and is not a symlink\n", path.c_str());
-      return false;
+bool makeLink(const std::string& path, const std::string& target)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "karvo-sensor-sim: %s exists and is not a symlink\n",
+                         path.c_str());
+            return false;
+        }
+        if (unlink(path.c_str()) != 0) {
+            std::fprintf(stderr, "karvo-sensor-sim: cannot replace %s: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
     }
-    if (unlink(path.c_str()) != 0) {
-      std::fprintf(stderr, "karvo-sensor-sim: cannot replace %s: %s\n", path.c_str(),
-                   std::strerror(errno));
-      return false;
+    if (symlink(target.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "karvo-sensor-sim: cannot link %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
     }
-  }
-  if (symlink(target.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "karvo-sensor-sim: cannot link %s: %s\n", path.c_str(),
-                 std::strerror(errno));
-    return false;
-  }
-  return true;
+    return true;
 }
 
 // Removes the link only if it still points at our device.
-void removeLink(const std::string& path, const std::string& target) {
-  char buf[4096];
-  const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
-  if (n < 0) return;
-  buf[n] = '\0';
-  if (target == buf) unlink(path.c_str());
+void removeLink(const std::string& path, const std::string& target)
+{
+    char buf[4096];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n < 0)
+        return;
+    buf[n] = '\0';
+    if (target == buf)
+        unlink(path.c_str());
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  Options options;
-  const int parsed = parseArgs(argc, argv, &options);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+int main(int argc, char** argv)
+{
+    Options options;
+    const int parsed = parseArgs(argc, argv, &options);
+    if (parsed != 0)
+        return parsed < 0 ? 0 : parsed;
 
-  // Block the stop signals before the service thread starts, so that it
-  // inherits the mask and only sigwait below sees them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Block the stop signals before the service thread starts, so that it
+    // inherits the mask and only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  try {
-    karvo::sim::SimSensor sensor(options.config);
-    if (options.silent) sensor.setFault({karvo::sim::Fault::Kind::Silent});
-    for (const karvo::sim::Fault& f : options.faults) sensor.setFault(f);
-    const std::string& device = sensor.devicePath();
-    if (!options.link.empty() && !makeLink(options.link, device)) return 1;
-    if (options.link.empty())
-      std::printf("karvo-sensor-sim: serving %s\n", device.c_str());
-    else
-      std::printf("karvo-sensor-sim: serving %s (linked at %s)\n", device.c_str(),
-                  options.link.c_str());
-    std::fflush(stdout);
+    try {
+        karvo::sim::SimSensor sensor(options.config);
+        if (options.silent)
+            sensor.setFault({karvo::sim::Fault::Kind::Silent});
+        for (const karvo::sim::Fault& f : options.faults)
+            sensor.setFault(f);
+        const std::string& device = sensor.devicePath();
+        if (!options.link.empty() && !makeLink(options.link, device))
+            return 1;
+        if (options.link.empty())
+            std::printf("karvo-sensor-sim: serving %s\n", device.c_str());
+        else
+            std::printf("karvo-sensor-sim: serving %s (linked at %s)\n", device.c_str(),
+                        options.link.c_str());
+        std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    if (!options.link.empty()) removeLink(options.link, device);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "karvo-sensor-sim: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (!options.link.empty())
+            removeLink(options.link, device);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "karvo-sensor-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -54,16 +54,17 @@ CommandRun runCommand(const std::string& command)
 TEST(BuildIdentity, NamesTheVersionAndTheCommit)
 {
     EXPECT_TRUE(std::regex_match(BuildVersion(), kBuildVersion)) << BuildVersion();
-    EXPECT_TRUE(std::regex_match(BuildIdentity(),
-                                 std::regex(R"(KARVO-Divar 3\.02\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\))")))
+    EXPECT_TRUE(std::regex_match(
+        BuildIdentity(),
+        std::regex(R"(KARVO-Divar 3\.02\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\))")))
         << BuildIdentity();
 }
 
 TEST(BuildIdentity, VersionOptionAnswersWithoutADisplay)
 {
     // No display and a platform that needs one: the window could not start.
-    const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '"
-                                      + ProgramDir() + "/karvo-divar' --version 2>&1");
+    const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" +
+                                      ProgramDir() + "/karvo-divar' --version 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, BuildIdentity() + "\n");
 }
@@ -72,10 +73,11 @@ TEST(BuildIdentity, LogStartsWithTheBuildAndTimesEveryLine)
 {
     karvo::sim::SimSensor sensor;
     // The line's log alone: it too names its build.
-    const ProgramRun run = RunProgram(
-        ProgramDir() + "/karvo-divar",
-        {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + sensor.devicePath(), "QT_LOGGING_RULES=karvo.link=true"},
-        3.0, SIGTERM, 20);
+    const ProgramRun run =
+        RunProgram(ProgramDir() + "/karvo-divar",
+                   {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + sensor.devicePath(),
+                    "QT_LOGGING_RULES=karvo.link=true"},
+                   3.0, SIGTERM, 20);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::istringstream log(run.output);
     std::string first;

@@ -112,8 +112,10 @@ TEST(StoredFormOfFit, TruncatesTowardZeroAndRefusesWhatCannotBeCarried)
         FitVerdict verdict;
         unsigned int storedSlope, storedOffset;
     } cases[] = {
-        {"example, scale 1024", 241, 662, 33.2541567696, -54.2517814727, 1024, kFitCarried, 34052, 29945},
-        {"example, scale 512", 241, 662, 33.2541567696, -54.2517814727, 512, kFitCarried, 17026, 29945},
+        {"example, scale 1024", 241, 662, 33.2541567696, -54.2517814727, 1024, kFitCarried, 34052,
+         29945},
+        {"example, scale 512", 241, 662, 33.2541567696, -54.2517814727, 512, kFitCarried, 17026,
+         29945},
         {"round numbers", 100, 500, 25.0, 2500.0, 1024, kFitCarried, 25600, 32500},
         {"offset -0.5 truncates toward zero", 1, 2, 1.0, -0.5, 1024, kFitCarried, 1024, 29999},
         {"smallest slope", 1, 2, 1.0 / 1024, 0, 1024, kFitCarried, 1, 30000},
@@ -416,8 +418,7 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              EXPECT_NEAR(DoubleValue(pCalib, CALIB_FITRESULT1), -54.2517814727, 1e-4);
              EXPECT_TRUE(RequestCommands(*sensor).empty());
          }},
-        {"save: the sensor takes the values",
-         [] { press(CALIB_BTNSAVECAL); },
+        {"save: the sensor takes the values", [] { press(CALIB_BTNSAVECAL); },
          std::vector<std::string>{"Save calibration values...",
                                   "New Calibration values in activated in RAM!"},
          [&] {
@@ -425,9 +426,16 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              EXPECT_EQ(flagstep1, 0);
              EXPECT_EQ(flagstep2, 0);
              std::vector<std::uint8_t> expected(36, 0);
-             const std::uint8_t head[] = {0x00, 0x55, 0x00, 0x0C, 0x00, 0x02,
-                                          std::uint8_t(slope >> 8), std::uint8_t(slope & 0xFF),
-                                          0x74, 0xF9};
+             const std::uint8_t head[] = {0x00,
+                                          0x55,
+                                          0x00,
+                                          0x0C,
+                                          0x00,
+                                          0x02,
+                                          std::uint8_t(slope >> 8),
+                                          std::uint8_t(slope & 0xFF),
+                                          0x74,
+                                          0xF9};
              std::copy(std::begin(head), std::end(head), expected.begin());
              EXPECT_EQ(lastCalibrationBytes(), expected);
              EXPECT_EQ(sensor->ramBank(1)[sim::kSlopeLow], slope);
@@ -450,8 +458,7 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              EXPECT_EQ(sensor->ramBank(0)[sim::kEvalMode], kSensorEvalMode);
              EXPECT_EQ(StoredSlope(), slope);
          }},
-        {"discard: back to idle and page PARA1",
-         [] { press(CALIB_BTNDISCARD); },
+        {"discard: back to idle and page PARA1", [] { press(CALIB_BTNDISCARD); },
          std::vector<std::string>{"Reset Max/Min values...", "Calibration stopped successfully!"},
          [&] {
              expectIdle();
@@ -617,16 +624,19 @@ TEST_P(RefusedFitTest, NothingToSaveAndDiscardStartsAfresh)
 
 INSTANTIATE_TEST_SUITE_P(
     Fits, RefusedFitTest,
-    ::testing::Values(
-        RefusedFit{"EqualMeasuredValues", 241, 7960, 241, 21960,
-                   "Fit refused: both objects have the same measured value!"},
-        RefusedFit{"FallingLine", 241, 21960, 662, 7960, "Fit refused: slope out of the sensor's range!"},
-        RefusedFit{"SlopeTooSteep", 100, 0, 101, 65535, "Fit refused: slope out of the sensor's range!"},
-        RefusedFit{"OffsetTooHigh", 100, 60000, 200, 60100,
-                   "Fit refused: offset out of the sensor's range!"},
-        RefusedFit{"OffsetTooLow", 800, 1000, 900, 5000,
-                   "Fit refused: offset out of the sensor's range!"}),
-    [](const ::testing::TestParamInfo<RefusedFit>& paramInfo) { return std::string(paramInfo.param.name); });
+    ::testing::Values(RefusedFit{"EqualMeasuredValues", 241, 7960, 241, 21960,
+                                 "Fit refused: both objects have the same measured value!"},
+                      RefusedFit{"FallingLine", 241, 21960, 662, 7960,
+                                 "Fit refused: slope out of the sensor's range!"},
+                      RefusedFit{"SlopeTooSteep", 100, 0, 101, 65535,
+                                 "Fit refused: slope out of the sensor's range!"},
+                      RefusedFit{"OffsetTooHigh", 100, 60000, 200, 60100,
+                                 "Fit refused: offset out of the sensor's range!"},
+                      RefusedFit{"OffsetTooLow", 800, 1000, 900, 5000,
+                                 "Fit refused: offset out of the sensor's range!"}),
+    [](const ::testing::TestParamInfo<RefusedFit>& paramInfo) {
+        return std::string(paramInfo.param.name);
+    });
 
 // ---- calibration requests nested in the run loop, 19200 baud ------------------------------
 
@@ -867,8 +877,8 @@ TEST_F(CalibrationPage, DiscardWhileTheStartOrTheFirstRawFrameIsAwaitedEndsTheCa
 {
     const struct {
         const char* name;
-        int lateCommand;          // the request whose answer the discard comes before
-        std::size_t rawRequests;  // raw-frame requests in all
+        int lateCommand;         // the request whose answer the discard comes before
+        std::size_t rawRequests; // raw-frame requests in all
     } cases[] = {{"the start's answer", 12, 0}, {"the loop's first raw frame", 8, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,12 +135,16 @@ TEST_P(SignalInDialogTest, ClosesTheDialogAndWritesNothing)
     if (questionOpen)
         SetPopupAnswers(&kRealQuestion); // the file dialog answers, the question is real
     else
-        SetPopupAnswers(nullptr);       // the real file dialog
-    CallAfter(0.3, [](void*) { std::raise(SIGTERM); }, nullptr);
-    CallAfter(3.0, [](void*) {
-        if (QWidget* open = QApplication::activeModalWidget())
-            open->close();
-    }, nullptr);
+        SetPopupAnswers(nullptr); // the real file dialog
+    CallAfter(
+        0.3, [](void*) { std::raise(SIGTERM); }, nullptr);
+    CallAfter(
+        3.0,
+        [](void*) {
+            if (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+        },
+        nullptr);
 
     const double t0 = Timer();
     SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
@@ -154,5 +158,6 @@ TEST_P(SignalInDialogTest, ClosesTheDialogAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SignalInDialogTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& paramInfo) {
-                             return std::string(paramInfo.param ? "OverwriteQuestion" : "FileDialog");
+                             return std::string(paramInfo.param ? "OverwriteQuestion"
+                                                                : "FileDialog");
                          });

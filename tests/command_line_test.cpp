@@ -68,10 +68,7 @@ protected:
         sensor = std::make_unique<sim::SimSensor>();
         sensor->setBaud(kLineBaud);
     }
-    void TearDown() override
-    {
-        sensor.reset();
-    }
+    void TearDown() override { sensor.reset(); }
 
     // The program with these arguments, with no display and no platform
     // chosen: the command line must need neither.
@@ -97,7 +94,8 @@ TEST_F(CommandLine, HelpNamesEveryOptionAndNeedsNoDisplay)
 {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* option : {"--version", "--port", "--get", "--send", "--compare", "--eeprom", "--log"})
+    for (const char* option :
+         {"--version", "--port", "--get", "--send", "--compare", "--eeprom", "--log"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     EXPECT_TRUE(sensor->requests().empty());
 }
@@ -125,11 +123,12 @@ TEST_P(CommandLineUsage, EndsWithOneLineAndExitCodeTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Wrong, CommandLineUsage,
-    ::testing::Values(UsageCase{"NoPort", {"--get", "x.dat"}, "--port is missing"},
-                      UsageCase{"NoAction", {"--port", "1"}, "one of --get, --send and --compare"},
-                      UsageCase{"TwoActions", {"--port", "1", "--get", "a", "--send", "b"}, "one of"},
-                      UsageCase{"NoValue", {"--port", "1", "--get"}, "--get needs a value"},
-                      UsageCase{"Unknown", {"--port", "1", "--get", "a", "--fast"}, "unknown argument --fast"}),
+    ::testing::Values(
+        UsageCase{"NoPort", {"--get", "x.dat"}, "--port is missing"},
+        UsageCase{"NoAction", {"--port", "1"}, "one of --get, --send and --compare"},
+        UsageCase{"TwoActions", {"--port", "1", "--get", "a", "--send", "b"}, "one of"},
+        UsageCase{"NoValue", {"--port", "1", "--get"}, "--get needs a value"},
+        UsageCase{"Unknown", {"--port", "1", "--get", "a", "--fast"}, "unknown argument --fast"}),
     [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
 
 TEST_F(CommandLine, GetWritesBothRamBanksAfterTheLineCheckAndIdentification)
@@ -139,7 +138,8 @@ TEST_F(CommandLine, GetWritesBothRamBanksAfterTheLineCheckAndIdentification)
     EXPECT_EQ(fileWords(path("backup.dat")), bankWords(sensor->ramBank(0), sensor->ramBank(1)));
     const auto commands = RequestCommands(*sensor);
     ASSERT_GE(commands.size(), 4u);
-    EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 4), (std::vector<int>{5, 10, 2, 2}));
+    EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 4),
+              (std::vector<int>{5, 10, 2, 2}));
     // Progress goes to standard error as the window's status line shows it.
     EXPECT_NE(r.output.find("Echo Check - Line Ok!"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Parameter-frame received!"), std::string::npos) << r.output;
@@ -150,7 +150,8 @@ TEST_F(CommandLine, GetTakesTheEepromBanksAndAPortNumber)
     sim::Bank changed = sensor->eepromBank(0);
     changed[sim::kSetpoint] = 444;
     sensor->setEepromBank(0, changed);
-    const ProgramRun r = run({"--port", "1", "--get", path("ee.dat"), "--eeprom"}, {"KARVO_PORTS=" + port()});
+    const ProgramRun r =
+        run({"--port", "1", "--get", path("ee.dat"), "--eeprom"}, {"KARVO_PORTS=" + port()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(fileWords(path("ee.dat")), bankWords(sensor->eepromBank(0), sensor->eepromBank(1)));
     EXPECT_EQ(fileWords(path("ee.dat"))[sim::kSetpoint], 444u);
@@ -198,7 +199,8 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, c.unwritableFile ? std::vector<std::string>{} : std::vector<std::string>{"backup.dat"});
+    EXPECT_EQ(left, c.unwritableFile ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"backup.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +268,8 @@ TEST_F(CommandLine, CompareNamesTheDifferingWordsByTheirControls)
 
 TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
 {
-    const ProgramRun r = run({"--port", port(), "--get", path("b.dat"), "--log", path("service.log")});
+    const ProgramRun r =
+        run({"--port", port(), "--get", path("b.dat"), "--log", path("service.log")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string log = ReadText(path("service.log"));
     EXPECT_NE(log.find("karvo.status: Echo Check - Line Ok!"), std::string::npos) << log;
@@ -274,10 +277,12 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
     EXPECT_NE(log.find("karvo.link: RX 00 aa 00 02"), std::string::npos) << log;
     EXPECT_EQ(r.output.find("karvo.link"), std::string::npos) << "the log goes to its file only";
     // The first line names the build, and every line carries its time.
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^[^\n]*karvo\.build: KARVO-Divar 3\.02)"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^[^\n]*karvo\.build: KARVO-Divar 3\.02)")))
+        << log;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
+        EXPECT_TRUE(std::regex_search(
+            line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
             << line;
 }
 

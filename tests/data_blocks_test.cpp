@@ -65,8 +65,8 @@ TEST_F(DataBlockTest, EachOffsetFillsItsQuarterOfTheChosenArray)
         int offset;
         int source;
     };
-    const Case cases[] = {{0, 0}, {64, 0}, {128, 0}, {192, 0},
-                          {0, 1}, {64, 1}, {128, 1}, {192, 1}, {192, 2}};
+    const Case cases[] = {{0, 0},  {64, 0},  {128, 0}, {192, 0}, {0, 1},
+                          {64, 1}, {128, 1}, {192, 1}, {192, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " source " << c.source);
         markArrays();
@@ -134,12 +134,12 @@ TEST_F(DataBlockTest, WhatWaitsAtTheCheckDecides)
 {
     struct Case {
         const char* name;
-        double timeout;          // -1: the first check is already a time-out check
-        sim::Fault::Kind fault;  // Silent here means: no fault
+        double timeout;         // -1: the first check is already a time-out check
+        sim::Fault::Kind fault; // Silent here means: no fault
         std::size_t length;
-        int waiting;             // bytes held for before the first check
+        int waiting; // bytes held for before the first check
         int result;
-        const char* status;      // nullptr: the text before the read
+        const char* status; // nullptr: the text before the read
     };
     const Case cases[] = {
         {"128th byte with the time-out: accepted", -1, sim::Fault::Kind::Silent, 0, 128, 1,
@@ -225,9 +225,10 @@ TEST_F(DataBlockTest, WholeArrayShowsTheWaitingTextOfEachBlock)
     for (const std::string& text : log.texts())
         if (text.rfind("Waiting", 0) == 0)
             waiting.push_back(text);
-    EXPECT_EQ(waiting, (std::vector<std::string>{
-                           "Waiting for Data[64] Block 0 ...", "Waiting for Data[64] Block 1 ...",
-                           "Waiting for Data[64] Block 2 ...", "Waiting for Data[64] Block 3 ..."}));
+    EXPECT_EQ(waiting, (std::vector<std::string>{"Waiting for Data[64] Block 0 ...",
+                                                 "Waiting for Data[64] Block 1 ...",
+                                                 "Waiting for Data[64] Block 2 ...",
+                                                 "Waiting for Data[64] Block 3 ..."}));
     EXPECT_EQ(log.texts().back(), "Data[64] block received!");
 }
 

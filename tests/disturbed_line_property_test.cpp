@@ -31,7 +31,7 @@ using sim::Fault;
 namespace {
 
 constexpr const char* kCalibrationOn = "Calibration activated!";
-constexpr int kSlopeWord = 11;  // low halves of the stored slope and offset in bank 1
+constexpr int kSlopeWord = 11; // low halves of the stored slope and offset in bank 1
 constexpr int kOffsetWord = 13;
 constexpr double kDefaultSeconds = 45;
 
@@ -96,9 +96,7 @@ protected:
             f.kind = Fault::Kind::Garbage;
             f.length = 1 + rng() % 72;
             break;
-        default:
-            f.kind = Fault::Kind::WrongSync;
-            break;
+        default: f.kind = Fault::Kind::WrongSync; break;
         }
         return f;
     }
@@ -271,8 +269,10 @@ protected:
 TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
 {
     const unsigned long seed = envNumber("KARVO_PROPERTY_SEED", std::random_device{}());
-    const double seconds = double(envNumber("KARVO_PROPERTY_SECONDS", (unsigned long)kDefaultSeconds));
-    std::printf("disturbed line property: seed %lu (KARVO_PROPERTY_SEED=%lu repeats it)\n", seed, seed);
+    const double seconds =
+        double(envNumber("KARVO_PROPERTY_SECONDS", (unsigned long)kDefaultSeconds));
+    std::printf("disturbed line property: seed %lu (KARVO_PROPERTY_SEED=%lu repeats it)\n", seed,
+                seed);
     std::fflush(stdout);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (set KARVO_PROPERTY_SEED to repeat)");
     rng.seed(std::uint32_t(seed));
@@ -295,7 +295,8 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
         sensor->clearFaults();
         Pump(0.2); // what a disturbance left on the line passes
         if (std::getenv("KARVO_PROPERTY_VERBOSE"))
-            std::printf("step %d: action %u, %.2f s left\n", step_, action, end - sim::monotonicSeconds());
+            std::printf("step %d: action %u, %.2f s left\n", step_, action,
+                        end - sim::monotonicSeconds());
     }
     ++step_; // the stop presses still due belong to no step
     std::printf("disturbed line property: %d steps, firmware %u\n", step_ - 1,

@@ -124,8 +124,8 @@ TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
         for (const std::string& t : log.texts())
             if (t == kBankTaken || t == kTimeoutText)
                 outcomes.push_back(t);
-        EXPECT_EQ(outcomes, (std::vector<std::string>{c.bank0Taken ? kBankTaken : kTimeoutText,
-                                                      kBankTaken}));
+        EXPECT_EQ(outcomes,
+                  (std::vector<std::string>{c.bank0Taken ? kBankTaken : kTimeoutText, kBankTaken}));
         if (!c.bank0Taken)
             continue;
         sensor->clearWire();
@@ -309,9 +309,11 @@ TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
     const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
     ASSERT_NE(taught, kBank0[kSetpointWord]) << "the object's place is not the old setpoint";
     const auto wire = WireRequests(*sensor);
-    auto read = std::find_if(wire.begin(), wire.end(), [](const WireRequest& r) { return r.command == 2; });
+    auto read =
+        std::find_if(wire.begin(), wire.end(), [](const WireRequest& r) { return r.command == 2; });
     ASSERT_NE(read, wire.end());
-    ASSERT_TRUE(std::any_of(wire.begin(), read, [](const WireRequest& r) { return r.command == 6; }));
+    ASSERT_TRUE(
+        std::any_of(wire.begin(), read, [](const WireRequest& r) { return r.command == 6; }));
     int after = 0;
     for (auto r = read + 1; r != wire.end(); ++r) {
         ASSERT_EQ(r->command, 8);

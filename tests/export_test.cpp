@@ -28,7 +28,8 @@ const char* const kNotWritten = "Export file not written!";
 std::pair<int, int> pngSize(const std::string& bytes)
 {
     const std::string signature = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
         return {0, 0};
     auto be32 = [&](std::size_t at) {
         int v = 0;
@@ -46,8 +47,9 @@ protected:
     // Runs the live loop for a moment, so that the chart holds real frames.
     void RunFor(double seconds)
     {
-        CallAfter(seconds, [](void*) { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); },
-                  nullptr);
+        CallAfter(
+            seconds, [](void*) { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); },
+            nullptr);
         SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
     }
     // Presses an export button, naming `file` in the dialog.
@@ -66,14 +68,17 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     Export(PANEL_BTNCHARTCSV, path("chart.csv"));
 
     EXPECT_EQ(script.fileCalls, 1);
-    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-chart", ".csv")) << script.lastDefaultName;
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-chart", ".csv"))
+        << script.lastDefaultName;
     EXPECT_EQ(script.lastFilter, "*.csv");
     EXPECT_EQ(StatusText(), "Strip chart written to chart.csv");
     const std::string text = ReadText(path("chart.csv"));
     EXPECT_EQ(text, StripChartCsv());
     const auto rows = TextLines(text);
     ASSERT_EQ(rows.size(), 101u);
-    EXPECT_EQ(rows[0], "frame,upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
+    EXPECT_EQ(
+        rows[0],
+        "frame,upper_limit_px,lower_limit_px,setpoint_px,measured_px,analog_a_px,analog_b_px");
     // Sets from before the first frame are empty rows, then the frames
     // numbered on to the newest.
     ASSERT_GT(stripChartFrames, 5);
@@ -85,7 +90,8 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
         ASSERT_EQ(f.size(), 7u) << rows[r];
         ASSERT_EQ(f[0], std::to_string(stripChartFrames - 100 + (long long)r)) << "row " << r;
         for (int i = 0; i < 6; ++i)
-            ASSERT_EQ(std::strtod(f[std::size_t(i) + 1].c_str(), nullptr), arrayNORM[(r - 1) * 6 + std::size_t(i)])
+            ASSERT_EQ(std::strtod(f[std::size_t(i) + 1].c_str(), nullptr),
+                      arrayNORM[(r - 1) * 6 + std::size_t(i)])
                 << "row " << r;
     }
     // The newest set is the sensor's last frame: the measured value of the
@@ -160,7 +166,8 @@ TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
     const PngCase& c = GetParam();
     Export(c.button, path("graph.png"));
 
-    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, c.proposed, ".png")) << script.lastDefaultName;
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, c.proposed, ".png"))
+        << script.lastDefaultName;
     EXPECT_EQ(script.lastFilter, "*.png");
     EXPECT_EQ(StatusText(), c.status);
     int width = 0, height = 0;
@@ -171,13 +178,12 @@ TEST_P(GraphPngTest, SavesThePictureAtTheGraphsSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Graphs, GraphPngTest,
-    ::testing::Values(
-        PngCase{"Chart", PANEL_BTNCHARTPNG, PANEL_STRIPCHART, "karvo-chart",
-                "Strip chart picture written to graph.png"},
-        PngCase{"Video", PANEL_BTNVIDEOPNG, PANEL_GRAPHVIDEO, "karvo-video",
-                "Video graph picture written to graph.png"},
-        PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line",
-                "Sensor line picture written to graph.png"}),
+    ::testing::Values(PngCase{"Chart", PANEL_BTNCHARTPNG, PANEL_STRIPCHART, "karvo-chart",
+                              "Strip chart picture written to graph.png"},
+                      PngCase{"Video", PANEL_BTNVIDEOPNG, PANEL_GRAPHVIDEO, "karvo-video",
+                              "Video graph picture written to graph.png"},
+                      PngCase{"Line", PANEL_BTNLINEPNG, PANEL_GRAPHBAR, "karvo-line",
+                              "Sensor line picture written to graph.png"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
@@ -188,7 +194,8 @@ TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
         Export(button, ""); // cancelled
     EXPECT_EQ(script.fileCalls, 5);
     EXPECT_EQ(StatusText(), before);
-    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "')\"").c_str()), 0) << "the folder stays empty";
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "')\"").c_str()), 0)
+        << "the folder stays empty";
 }
 
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)

@@ -48,7 +48,10 @@ struct DecoderCase {
     int expectedLayout; // 1: 16 words from byte 4, 0: 15 words from byte 6
 };
 
-void PrintTo(const DecoderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecoderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReplyDecoder : public ::testing::TestWithParam<DecoderCase> {};
 
@@ -75,15 +78,14 @@ TEST_P(ReplyDecoder, PicksTheLayoutByCommandAndFirmware)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ReplyDecoder,
-    ::testing::Values(DecoderCase{"RawFrameAlwaysWide", 8, 300, 1},
-                      DecoderCase{"RawFrameOldFirmware", 8, 0, 1},
-                      DecoderCase{"BankReadNewFirmware", 2, 300, 0},
-                      DecoderCase{"BankReadFirmware299", 2, 299, 1},
-                      DecoderCase{"BeforeIdentification", 5, 0, 1},
-                      DecoderCase{"HardwareReplyNewFirmware", 10, 301, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ReplyDecoder,
+                         ::testing::Values(DecoderCase{"RawFrameAlwaysWide", 8, 300, 1},
+                                           DecoderCase{"RawFrameOldFirmware", 8, 0, 1},
+                                           DecoderCase{"BankReadNewFirmware", 2, 300, 0},
+                                           DecoderCase{"BankReadFirmware299", 2, 299, 1},
+                                           DecoderCase{"BeforeIdentification", 5, 0, 1},
+                                           DecoderCase{"HardwareReplyNewFirmware", 10, 301, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReplyDecoder, DecodingTwiceGivesTheSameWords)
 {

@@ -67,7 +67,8 @@ TEST_F(ProgramTest, ConnectionSequenceSendsItsFramesInOrderWithPauses)
     // Each step waits 0.1 s after the previous one was answered.
     for (std::size_t i = 1; i < wire.size(); ++i) {
         const double gap = wire[i].time - wire[i - 1].time;
-        EXPECT_GE(gap, 0.09) << "before request " << i; // 0.1 s, less the jitter of the sensor thread noting requests
+        EXPECT_GE(gap, 0.09) << "before request "
+                             << i; // 0.1 s, less the jitter of the sensor thread noting requests
         EXPECT_LT(gap, 0.6) << "before request " << i;
     }
     EXPECT_EQ(StatusText(), "KARVO-LS V3.00 sim");
@@ -87,11 +88,14 @@ struct TypeCase {
 };
 
 // Short names in test listings instead of the structures' bytes.
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Identity makeId(unsigned short type, unsigned short res, unsigned short virt,
-                unsigned short adc = 1024, unsigned short soft = 300, unsigned short maxPixel = 1024,
-                unsigned short lastPixel = 1024)
+                unsigned short adc = 1024, unsigned short soft = 300,
+                unsigned short maxPixel = 1024, unsigned short lastPixel = 1024)
 {
     Identity id;
     id.ccdType = type;
@@ -129,32 +133,51 @@ TEST_P(SensorTypeTest, AppliesTheSettingsOfItsType)
     EXPECT_EQ(softversion, c.id.softVersion);
 }
 
-const char* const kRes20[4] = {"CCD-Sensor: 1024 pixel;", "4096 subpixel",
-                               "8.0mm working range;", "+/- 2\xC2\xB5m resolution"};
+const char* const kRes20[4] = {"CCD-Sensor: 1024 pixel;", "4096 subpixel", "8.0mm working range;",
+                               "+/- 2\xC2\xB5m resolution"};
 const char* const kRes350[4] = {"CCD-Sensor: 1024 pixel;", "2048 subpixel;",
                                 "opt.-lense, 35mm working range", "+/- 17.5\xC2\xB5m resolution"};
-const char* const kRes250[4] = {"CCD-Sensor: 1024 pixel; 25\xC2\xB5m pixel-pitch;", "2048 subpixel;",
-                                "25.6mm working range", "+/- 12.5\xC2\xB5m resolution"};
+const char* const kRes250[4] = {"CCD-Sensor: 1024 pixel; 25\xC2\xB5m pixel-pitch;",
+                                "2048 subpixel;", "25.6mm working range",
+                                "+/- 12.5\xC2\xB5m resolution"};
 
-#define LINES(a) {a[0], a[1], a[2], a[3]}
-#define UNCHANGED {nullptr, nullptr, nullptr, nullptr}
+#define LINES(a)                                                                                   \
+    {                                                                                              \
+        a[0], a[1], a[2], a[3]                                                                     \
+    }
+#define UNCHANGED                                                                                  \
+    {                                                                                              \
+        nullptr, nullptr, nullptr, nullptr                                                         \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SensorTypeTest,
-    ::testing::Values(
-        TypeCase{"Type1Res20", makeId(1, 20, 2048, 256), LINES(kRes20), kGainOn, kGainOff, 2048, 256, -1},
-        TypeCase{"Type1OtherRes", makeId(1, 40, 1024, 1000), LINES(kResourceLines), kGainOn, kGainOff, 1024, 1024, -1},
-        TypeCase{"Type2Res350", makeId(2, 350, 1024, 256), LINES(kRes350), kGainOn, kGainOff, 1024, 256, -1},
-        TypeCase{"Type2Res250", makeId(2, 250, 2048, 1000), LINES(kRes250), kGainOn, kGainOff, 2048, 1024, -1},
-        TypeCase{"Type2OtherRes", makeId(2, 300, 512, 256), UNCHANGED, kGainOn, kGainOff, 1024, 1024, -1},
-        TypeCase{"Type3", makeId(3, 20, 2048, 256, 300, 4000), UNCHANGED, kGainOn, kGainOff, 1024, 1024, 4000},
-        TypeCase{"Type4", makeId(4, 20, 1024, 256, 300, 2000), UNCHANGED, kGainOn, kGainOff, 512, 1024, 2000},
-        TypeCase{"Type101", makeId(101, 20, 256), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 256, 1024, -1},
-        TypeCase{"Type102Soft220", makeId(102, 20, 768, 1024, 220), UNCHANGED, "ADC-CNV", "DIG-COMPARATION", 768, 1024, -1},
-        TypeCase{"Type102Soft221", makeId(102, 20, 768, 1024, 221), UNCHANGED, kGainOn, kGainOff, 768, 1024, -1},
-        TypeCase{"Type103", makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 900, 1024, -1},
-        TypeCase{"Type104", makeId(104, 20, 1536), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1536, 1024, -1},
-        TypeCase{"OtherType", makeId(77, 20, 1024), UNCHANGED, "ADC-CONVERSION", "DIG-COMPARATION", 1024, 1024, -1}),
+    ::testing::Values(TypeCase{"Type1Res20", makeId(1, 20, 2048, 256), LINES(kRes20), kGainOn,
+                               kGainOff, 2048, 256, -1},
+                      TypeCase{"Type1OtherRes", makeId(1, 40, 1024, 1000), LINES(kResourceLines),
+                               kGainOn, kGainOff, 1024, 1024, -1},
+                      TypeCase{"Type2Res350", makeId(2, 350, 1024, 256), LINES(kRes350), kGainOn,
+                               kGainOff, 1024, 256, -1},
+                      TypeCase{"Type2Res250", makeId(2, 250, 2048, 1000), LINES(kRes250), kGainOn,
+                               kGainOff, 2048, 1024, -1},
+                      TypeCase{"Type2OtherRes", makeId(2, 300, 512, 256), UNCHANGED, kGainOn,
+                               kGainOff, 1024, 1024, -1},
+                      TypeCase{"Type3", makeId(3, 20, 2048, 256, 300, 4000), UNCHANGED, kGainOn,
+                               kGainOff, 1024, 1024, 4000},
+                      TypeCase{"Type4", makeId(4, 20, 1024, 256, 300, 2000), UNCHANGED, kGainOn,
+                               kGainOff, 512, 1024, 2000},
+                      TypeCase{"Type101", makeId(101, 20, 256), UNCHANGED, "ADC-CONVERSION",
+                               "DIG-COMPARATION", 256, 1024, -1},
+                      TypeCase{"Type102Soft220", makeId(102, 20, 768, 1024, 220), UNCHANGED,
+                               "ADC-CNV", "DIG-COMPARATION", 768, 1024, -1},
+                      TypeCase{"Type102Soft221", makeId(102, 20, 768, 1024, 221), UNCHANGED,
+                               kGainOn, kGainOff, 768, 1024, -1},
+                      TypeCase{"Type103", makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED,
+                               "ADC-CONVERSION", "DIG-COMPARATION", 900, 1024, -1},
+                      TypeCase{"Type104", makeId(104, 20, 1536), UNCHANGED, "ADC-CONVERSION",
+                               "DIG-COMPARATION", 1536, 1024, -1},
+                      TypeCase{"OtherType", makeId(77, 20, 1024), UNCHANGED, "ADC-CONVERSION",
+                               "DIG-COMPARATION", 1024, 1024, -1}),
     [](const ::testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
 
 // ---- spacing of the video samples ---------------------------------------------
@@ -164,9 +187,9 @@ TEST(VideoSampleSpacing, FollowsTheTableOfLineLengths)
     const struct {
         unsigned short virtPixel;
         int spacing;
-    } table[] = {{256, 1},   {512, 2},   {768, 3},   {1024, 4},  {1180, 5}, {1280, 5},
-                 {1536, 6},  {2048, 8},  {2360, 10}, {2560, 10}, {3072, 12}, {4096, 16},
-                 {8192, 32}, {1000, 0},  {0, 0},     {65535, 0}, {1023, 0}};
+    } table[] = {{256, 1},   {512, 2},  {768, 3},   {1024, 4},  {1180, 5},  {1280, 5},
+                 {1536, 6},  {2048, 8}, {2360, 10}, {2560, 10}, {3072, 12}, {4096, 16},
+                 {8192, 32}, {1000, 0}, {0, 0},     {65535, 0}, {1023, 0}};
     for (const auto& row : table)
         EXPECT_EQ(VideoSampleSpacing(row.virtPixel), row.spacing) << row.virtPixel;
 }
@@ -178,7 +201,10 @@ struct SpacingCase {
     double lastSample;        // xArray[255]
 };
 
-void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpacingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpacingTest : public ProgramTest, public ::testing::WithParamInterface<SpacingCase> {
 protected:
@@ -264,8 +290,14 @@ TEST_F(FirmwareTextTest, MissingFirmwareReplyIsReported)
 // ---- hardware replies of any kind ------------------------------------------------
 
 namespace karvo::sim {
-void PrintTo(const Identity& id, std::ostream* os) { *os << "type " << id.ccdType << ", length " << id.virtPixel; }
-void PrintTo(const Fault::Kind& kind, std::ostream* os) { *os << "fault " << int(kind); }
+void PrintTo(const Identity& id, std::ostream* os)
+{
+    *os << "type " << id.ccdType << ", length " << id.virtPixel;
+}
+void PrintTo(const Fault::Kind& kind, std::ostream* os)
+{
+    *os << "fault " << int(kind);
+}
 } // namespace karvo::sim
 
 class OddHardwareTest : public ProgramTest, public ::testing::WithParamInterface<Identity> {
@@ -304,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Words, OddHardwareTest,
                                     std::to_string(row.param.virtPixel);
                          });
 
-class HardwareReplyFaultTest : public ProgramTest, public ::testing::WithParamInterface<Fault::Kind> {
+class HardwareReplyFaultTest : public ProgramTest,
+                               public ::testing::WithParamInterface<Fault::Kind> {
 protected:
     void Arrange(SimSensor& s) override { s.setFault(Fault{GetParam(), 1, 10}); }
 };

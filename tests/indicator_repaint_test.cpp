@@ -75,7 +75,8 @@ TEST(IndicatorRepaint, AFramesValueAndItsGraphArePaintedTogether)
     SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 1);
     auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
-    auto* field = panel->findChild<QWidget*>(QStringLiteral("PANEL_MEASUREPIX"))->findChild<QLineEdit*>();
+    auto* field =
+        panel->findChild<QWidget*>(QStringLiteral("PANEL_MEASUREPIX"))->findChild<QLineEdit*>();
     auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
     ASSERT_NE(field, nullptr);
     ASSERT_NE(chart, nullptr);
@@ -113,7 +114,8 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* field = panel->findChild<QWidget*>(QString::fromLatin1(c.name))->findChild<QLineEdit*>();
+        auto* field =
+            panel->findChild<QWidget*>(QString::fromLatin1(c.name))->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
         PaintCounter counter;
         field->installEventFilter(&counter);

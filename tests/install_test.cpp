@@ -33,7 +33,7 @@ const char* const kAppId = "org.karvo.divar";
 
 bool exists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -79,13 +79,13 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
     const std::string id = kAppId;
     for (const std::string& file : std::vector<std::string>{
              "bin/karvo-divar", "bin/karvo-sensor-sim", "share/karvo-divar/KARVOZuvodE302.uir",
-          "share/karvo-divar/hv.bmp", "share/karvo-divar/quintaflex.bmp",
-          "share/karvo-divar/fenward.bmp", "share/karvo-divar/oskarin.bmp",
-          "share/karvo-divar/" + id + ".png", "share/applications/" + id + ".desktop",
-          "share/icons/hicolor/scalable/apps/" + id + ".svg",
-          "share/icons/hicolor/128x128/apps/" + id + ".png", "share/metainfo/" + id + ".metainfo.xml",
-          "share/doc/karvo-divar/README.md", "share/doc/karvo-divar/copyright",
-          "share/man/man1/karvo-divar.1.gz"})
+             "share/karvo-divar/hv.bmp", "share/karvo-divar/quintaflex.bmp",
+             "share/karvo-divar/fenward.bmp", "share/karvo-divar/oskarin.bmp",
+             "share/karvo-divar/" + id + ".png", "share/applications/" + id + ".desktop",
+             "share/icons/hicolor/scalable/apps/" + id + ".svg",
+             "share/icons/hicolor/128x128/apps/" + id + ".png",
+             "share/metainfo/" + id + ".metainfo.xml", "share/doc/karvo-divar/README.md",
+             "share/doc/karvo-divar/copyright", "share/man/man1/karvo-divar.1.gz"})
         EXPECT_TRUE(exists(prefix + "/" + file)) << file;
     EXPECT_EQ(access((prefix + "/bin/karvo-divar").c_str(), X_OK), 0);
 }
@@ -93,11 +93,13 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
 TEST_F(InstalledTree, DesktopEntryAndMetadataPassTheirValidators)
 {
     if (!haveCommand("desktop-file-validate") || !haveCommand("appstreamcli"))
-        GTEST_SKIP() << "desktop-file-utils and appstream are not installed (scripts/install-deps.sh)";
+        GTEST_SKIP()
+            << "desktop-file-utils and appstream are not installed (scripts/install-deps.sh)";
     const std::string desktop = prefix + "/share/applications/" + kAppId + ".desktop";
     const std::string metainfo = prefix + "/share/metainfo/" + kAppId + ".metainfo.xml";
     EXPECT_EQ(std::system(("desktop-file-validate '" + desktop + "'").c_str()), 0);
-    EXPECT_EQ(std::system(("appstreamcli validate --no-net '" + metainfo + "' >/dev/null").c_str()), 0)
+    EXPECT_EQ(std::system(("appstreamcli validate --no-net '" + metainfo + "' >/dev/null").c_str()),
+              0)
         << "appstreamcli validate --no-net " << metainfo;
 }
 
@@ -107,21 +109,24 @@ TEST_F(InstalledTree, InstalledProgramConnectsToTheInstalledSimulator)
     const std::string sim = prefix + "/bin/karvo-sensor-sim";
     const char* simArgs[] = {sim.c_str(), "--link", link.c_str(), "--baud", "19200", nullptr};
     pid_t simPid = 0;
-    ASSERT_EQ(posix_spawn(&simPid, sim.c_str(), nullptr, nullptr, const_cast<char**>(simArgs), environ), 0);
+    ASSERT_EQ(
+        posix_spawn(&simPid, sim.c_str(), nullptr, nullptr, const_cast<char**>(simArgs), environ),
+        0);
     for (int i = 0; i < 100 && !exists(link); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(exists(link));
 
-    const ProgramRun run =
-        RunProgram(prefix + "/bin/karvo-divar",
-                   {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + link, "QT_LOGGING_RULES=karvo.status=true"},
-                   4.0, SIGTERM, 20);
+    const ProgramRun run = RunProgram(
+        prefix + "/bin/karvo-divar",
+        {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + link, "QT_LOGGING_RULES=karvo.status=true"},
+        4.0, SIGTERM, 20);
     kill(simPid, SIGTERM);
     waitpid(simPid, nullptr, 0);
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The whole connection sequence ran: the last step shows the firmware text.
-    EXPECT_NE(run.output.find("karvo.status: Parameter-frame received! - Line Ok!"), std::string::npos)
+    EXPECT_NE(run.output.find("karvo.status: Parameter-frame received! - Line Ok!"),
+              std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("karvo.status: Waiting for firmware info ..."), std::string::npos)
         << run.output;

@@ -79,8 +79,11 @@ TEST_P(KeyboardLoop, AltLetterStartsAndEscStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, KeyboardLoop,
-                         ::testing::Values(LoopKey{"Run", Qt::Key_R, 8}, LoopKey{"Video", Qt::Key_V, 9}),
-                         [](const ::testing::TestParamInfo<LoopKey>& p) { return std::string(p.param.name); });
+                         ::testing::Values(LoopKey{"Run", Qt::Key_R, 8},
+                                           LoopKey{"Video", Qt::Key_V, 9}),
+                         [](const ::testing::TestParamInfo<LoopKey>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(Keyboard, AltGReadsAndAltESendsTheBanks)
 {
@@ -121,9 +124,12 @@ TEST_F(Keyboard, TooltipsNameTheKeysAndAccessibleNamesStay)
         const char* accessibleName;
     };
     const Case cases[] = {
-        {"PANEL_STARTFOCUS", "Alt+R", "Run"},      {"PANEL_BTNVIDEO", "Alt+V", "Video"},
-        {"PANEL_BTNSTOP", "Esc", "Stop"},          {"PANEL_BTNGET", "Alt+G", "Get"},
-        {"PANEL_BTNSEND", "Alt+E", "Send"},        {"PANEL_TOGGBTN_PARA1", "Alt+P", "Parameter"},
+        {"PANEL_STARTFOCUS", "Alt+R", "Run"},
+        {"PANEL_BTNVIDEO", "Alt+V", "Video"},
+        {"PANEL_BTNSTOP", "Esc", "Stop"},
+        {"PANEL_BTNGET", "Alt+G", "Get"},
+        {"PANEL_BTNSEND", "Alt+E", "Send"},
+        {"PANEL_TOGGBTN_PARA1", "Alt+P", "Parameter"},
         {"PANEL_TOGGBTN_PARA2", "Alt+T", "Video / Threshold"},
         {"PANEL_TOGGBTN_CALIB", "Alt+C", "Calibration"},
     };

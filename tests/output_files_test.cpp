@@ -68,7 +68,8 @@ bool useGermanLocale(const std::string& scratch)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
         return true;
-    const std::string command = "localedef -i de_DE -f UTF-8 " + scratch + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 " + scratch + "/de_DE.UTF-8 >/dev/null 2>&1";
     std::system(command.c_str());
     setenv("LOCPATH", scratch.c_str(), 1);
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
@@ -98,9 +99,11 @@ TEST(CsvFiles, KeepTheDecimalPointUnderACommaLocale)
     for (int i = 0; i < kVideoPoints; ++i)
         xArray[i] = 4.5 * i;
     umValue = 12345;
-    const std::string chart = dir + "/chart.csv", video = dir + "/video.csv", record = dir + "/record.csv";
+    const std::string chart = dir + "/chart.csv", video = dir + "/video.csv",
+                      record = dir + "/record.csv";
     const std::string chartText = StripChartCsv(), videoText = VideoCsv();
-    const std::string recordText = RecordingHeader("2026-12-17T14:05:09.123+01:00") + RecordingRow(1500);
+    const std::string recordText =
+        RecordingHeader("2026-12-17T14:05:09.123+01:00") + RecordingRow(1500);
     const bool written = WriteWholeFile(chart.c_str(), chartText.data(), chartText.size()) &&
                          WriteWholeFile(video.c_str(), videoText.data(), videoText.size()) &&
                          WriteWholeFile(record.c_str(), recordText.data(), recordText.size());

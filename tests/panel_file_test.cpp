@@ -27,14 +27,14 @@ int panelHandleOf(int resource)
 }
 
 const std::map<ControlKind, std::string> kClassOfKind = {
-    {CTRL_TEXT, "QLineEdit"},          {CTRL_RING, "QComboBox"},
-    {CTRL_NUMERIC, "QSpinBox"},        {CTRL_NUMERIC_DBL, "QDoubleSpinBox"},
-    {CTRL_INDICATOR, "QSpinBox"},      {CTRL_INDICATOR_DBL, "QDoubleSpinBox"},
-    {CTRL_BUTTON, "QPushButton"},      {CTRL_TOGGLE, "QPushButton"},
-    {CTRL_RADIO, "QRadioButton"},      {CTRL_CHECKBOX, "QCheckBox"},
-    {CTRL_SLIDER, "QSlider"},          {CTRL_SWITCH, "QPushButton"},
-    {CTRL_GRAPH, "QCustomPlot"},       {CTRL_STRIPCHART, "QCustomPlot"},
-    {CTRL_TEXTBOX, "QPlainTextEdit"},  {CTRL_PICTURE, "QLabel"},
+    {CTRL_TEXT, "QLineEdit"},         {CTRL_RING, "QComboBox"},
+    {CTRL_NUMERIC, "QSpinBox"},       {CTRL_NUMERIC_DBL, "QDoubleSpinBox"},
+    {CTRL_INDICATOR, "QSpinBox"},     {CTRL_INDICATOR_DBL, "QDoubleSpinBox"},
+    {CTRL_BUTTON, "QPushButton"},     {CTRL_TOGGLE, "QPushButton"},
+    {CTRL_RADIO, "QRadioButton"},     {CTRL_CHECKBOX, "QCheckBox"},
+    {CTRL_SLIDER, "QSlider"},         {CTRL_SWITCH, "QPushButton"},
+    {CTRL_GRAPH, "QCustomPlot"},      {CTRL_STRIPCHART, "QCustomPlot"},
+    {CTRL_TEXTBOX, "QPlainTextEdit"}, {CTRL_PICTURE, "QLabel"},
 };
 
 } // namespace
@@ -51,7 +51,8 @@ TEST(PanelFile, HoldsEveryListedControlAsItsKind)
         const std::string className = ControlClassName(panel, c.id);
         ASSERT_FALSE(className.empty()) << c.name << " is missing";
         if (c.kind == CTRL_DECORATION)
-            EXPECT_TRUE(className == "QFrame" || className == "QGroupBox") << c.name << ": " << className;
+            EXPECT_TRUE(className == "QFrame" || className == "QGroupBox")
+                << c.name << ": " << className;
         else
             EXPECT_EQ(className, kClassOfKind.at(c.kind)) << c.name;
         char name[256] = {};
@@ -97,9 +98,11 @@ TEST(PanelFile, NamesOnlyCallbacksTheProgramBinds)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::regex callback(R"(<property name="callback"[^>]*><string[^>]*>([^<]+)</string>)");
     std::set<std::string> named;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), callback); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), callback);
+         it != std::sregex_iterator(); ++it)
         named.insert((*it)[1].str());
     ASSERT_GT(named.size(), 30u);
     for (const std::string& name : named)
-        EXPECT_TRUE(bound.count(name)) << name << " is named in the panel file but bound by no table";
+        EXPECT_TRUE(bound.count(name))
+            << name << " is named in the panel file but bound by no table";
 }

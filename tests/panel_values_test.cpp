@@ -165,12 +165,9 @@ TEST_F(PanelValuesTest, SlopeAndOffsetConvertBothWays)
         double shownSlope, shownOffset;
         unsigned int keptSlope, keptOffset;
     } shown[] = {
-        {1536, 30000, 1.5, 0.0, 1536, 30000},
-        {1024, 29990, 1.0, -10.0, 1024, 29990},
-        {70000, 60001, 1.0, 0.0, 1024, 30000},
-        {65534, 0, 65534.0 / 1024, -30000.0, 65534, 0},
-        {65535, 60000, 1.0, 30000.0, 1024, 60000},
-        {0, 60000, 0.0, 30000.0, 0, 60000},
+        {1536, 30000, 1.5, 0.0, 1536, 30000},      {1024, 29990, 1.0, -10.0, 1024, 29990},
+        {70000, 60001, 1.0, 0.0, 1024, 30000},     {65534, 0, 65534.0 / 1024, -30000.0, 65534, 0},
+        {65535, 60000, 1.0, 30000.0, 1024, 60000}, {0, 60000, 0.0, 30000.0, 0, 60000},
     };
     for (const auto& c : shown) {
         SCOPED_TRACE(testing::Message() << "stored " << c.storedSlope << " / " << c.storedOffset);
@@ -206,7 +203,8 @@ TEST_F(PanelValuesTest, ShowingAndTakingBackKeepsTheStoredSlopeOfEverySensorType
         unsigned short type;
         double scale;
         unsigned int stored[5];
-    } cases[] = {{1, 1024, {1, 1000, 1024, 1536, 65534}}, {104, 512, {1, 1024, 32767, 32768, 65534}}};
+    } cases[] = {{1, 1024, {1, 1000, 1024, 1536, 65534}},
+                 {104, 512, {1, 1024, 32767, 32768, 65534}}};
     for (const auto& c : cases) {
         ccdtype = c.type;
         EXPECT_DOUBLE_EQ(SlopeScale(), c.scale);
@@ -225,11 +223,17 @@ TEST_F(PanelValuesTest, ShowingAndTakingBackKeepsTheStoredSlopeOfEverySensorType
 // character, never inside one.
 TEST_F(PanelValuesTest, TextsAreCutAtACharacter)
 {
-    SetCtrlVal(pHandle, PANEL_STATUS, "Pr\xC3\xBC" "f");
+    SetCtrlVal(pHandle, PANEL_STATUS,
+               "Pr\xC3\xBC"
+               "f");
     const struct {
         std::size_t size;
         const char* expected;
-    } cases[] = {{3, "Pr"}, {4, "Pr"}, {5, "Pr\xC3\xBC"}, {6, "Pr\xC3\xBC" "f"}};
+    } cases[] = {{3, "Pr"},
+                 {4, "Pr"},
+                 {5, "Pr\xC3\xBC"},
+                 {6, "Pr\xC3\xBC"
+                     "f"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         char text[8];

@@ -43,16 +43,16 @@ TEST_F(CompareTest, ListsTheWordsThatDifferFromRamAndEepromAndSendsNothing)
 
     compare(); // RAM is the store at start-up
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{2, 2}));
-    EXPECT_EQ(script.lastMessage, "Upper tolerance [px]: pages 44, RAM " +
-                                      std::to_string(ram0[sim::kTolUpper]) + "\n");
+    EXPECT_EQ(script.lastMessage,
+              "Upper tolerance [px]: pages 44, RAM " + std::to_string(ram0[sim::kTolUpper]) + "\n");
     EXPECT_EQ(StatusText(), "Compare: 1 words differ from RAM!");
 
     pressStore(PANEL_RBTEEPROM);
     sensor->clearWire();
     compare();
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{4, 4}));
-    EXPECT_NE(script.lastMessage.find("Setpoint [px]: pages " + std::to_string(parameter[kRecSetpoint]) +
-                                      ", EEPROM 333\n"),
+    EXPECT_NE(script.lastMessage.find("Setpoint [px]: pages " +
+                                      std::to_string(parameter[kRecSetpoint]) + ", EEPROM 333\n"),
               std::string::npos)
         << script.lastMessage;
     EXPECT_NE(script.lastMessage.find("Upper tolerance [px]: pages 44"), std::string::npos);

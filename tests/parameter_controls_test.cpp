@@ -159,13 +159,15 @@ TEST_F(ProgramTest, TolerancesShowInMillimetres)
         int pixels;
         double mm;
     } cases[] = {
-        {1, 1024, 50, 0.05}, {1, 1024, 0, 0.0}, {1, 1536, 100, 0.15},
+        {1, 1024, 50, 0.05},
+        {1, 1024, 0, 0.0},
+        {1, 1536, 100, 0.15},
         {104, 1024, 50, 0.1}, // type 104 keeps its slope against 512
     };
     const auto tolUp = parameter[10], tolLo = parameter[11];
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " slope " << c.storedSlope
-                                        << " pixels " << c.pixels);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " slope " << c.storedSlope << " pixels " << c.pixels);
         ccdtype = c.type;
         SetStoredSlope(c.storedSlope);
         SetCtrlVal(pPara1, PARA1_NEDITTOLUP, 999);
@@ -234,7 +236,8 @@ TEST_F(ProgramTest, PageButtonsShowOnePageAtATime)
 TEST_F(ProgramTest, PageAndStoreButtonsFollowAScreenReadersToggle)
 {
     auto toggle = [](const char* name) {
-        auto* w = static_cast<QWidget*>(PanelWidget(pHandle))->findChild<QWidget*>(QString::fromLatin1(name));
+        auto* w = static_cast<QWidget*>(PanelWidget(pHandle))
+                      ->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(
             QAccessibleActionInterface::toggleAction());

@@ -111,12 +111,14 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, GetTest,
-    ::testing::Values(GetCase{"Ram", 0, 2, true}, GetCase{"Eeprom", PANEL_RBTEEPROM, 4, true},
-                      GetCase{"RamSilent", 0, 2, false},
-                      GetCase{"EepromSilent", PANEL_RBTEEPROM, 4, false}),
-    [](const ::testing::TestParamInfo<GetCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, GetTest,
+                         ::testing::Values(GetCase{"Ram", 0, 2, true},
+                                           GetCase{"Eeprom", PANEL_RBTEEPROM, 4, true},
+                                           GetCase{"RamSilent", 0, 2, false},
+                                           GetCase{"EepromSilent", PANEL_RBTEEPROM, 4, false}),
+                         [](const ::testing::TestParamInfo<GetCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 struct SendCase {
     const char* name;
@@ -156,9 +158,9 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     expectBankPair(wire, c.command);
     ASSERT_EQ(wire.size(), 2u);
     EXPECT_LT(wire[1].time - wire[0].time, 0.5) << "no reply is awaited between the banks";
-    EXPECT_EQ(wire[0].payload[6], 444);  // setpoint
-    EXPECT_EQ(wire[0].payload[7], 33);   // upper tolerance
-    EXPECT_EQ(wire[1].payload[11], 1536); // stored slope, low word
+    EXPECT_EQ(wire[0].payload[6], 444);    // setpoint
+    EXPECT_EQ(wire[0].payload[7], 33);     // upper tolerance
+    EXPECT_EQ(wire[1].payload[11], 1536);  // stored slope, low word
     EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(wire[0].payload[i], parameter[3 + i]) << "bank 0 word " << i;
@@ -175,11 +177,13 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     EXPECT_EQ(stored0[6], 444);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, SendTest,
-    ::testing::Values(SendCase{"Ram", 0, 1, true}, SendCase{"Eeprom", PANEL_RBTEEPROM, 3, true},
-                      SendCase{"RamSilent", 0, 1, false}),
-    [](const ::testing::TestParamInfo<SendCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, SendTest,
+                         ::testing::Values(SendCase{"Ram", 0, 1, true},
+                                           SendCase{"Eeprom", PANEL_RBTEEPROM, 3, true},
+                                           SendCase{"RamSilent", 0, 1, false}),
+                         [](const ::testing::TestParamInfo<SendCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
 {
@@ -202,7 +206,7 @@ TEST_F(ProgramTest, StoreButtonsActAsOneGroup)
         int ram, eeprom, file;
     };
     const Step steps[] = {
-        {PANEL_RBTEEPROM, 2, 0, 1, 0}, {PANEL_RBTFILE, 3, 0, 0, 1}, {PANEL_RBTFILE, 1, 1, 0, 0},
+        {PANEL_RBTEEPROM, 2, 0, 1, 0}, {PANEL_RBTFILE, 3, 0, 0, 1},   {PANEL_RBTFILE, 1, 1, 0, 0},
         {PANEL_RBTRAM, 1, 1, 0, 0},    {PANEL_RBTEEPROM, 2, 0, 1, 0}, {PANEL_RBTEEPROM, 1, 1, 0, 0},
         {PANEL_RBTFILE, 3, 0, 0, 1},   {PANEL_RBTRAM, 1, 1, 0, 0},    {PANEL_RBTEEPROM, 2, 0, 1, 0},
         {PANEL_RBTFILE, 3, 0, 0, 1},
@@ -253,7 +257,8 @@ TEST_F(HeldWordsTest, SendKeepsThemUntilTheOperatorChangesThem)
     ASSERT_EQ(parameter[17], 5);
     ASSERT_EQ(parameter[18], 40000);
     auto* page = static_cast<QWidget*>(PanelWidget(pPara2));
-    EXPECT_EQ(page->findChild<QSlider*>("PARA2_SLIDEVIDEOTHRESHOLD")->value(), 1000) << "shown at its end";
+    EXPECT_EQ(page->findChild<QSlider*>("PARA2_SLIDEVIDEOTHRESHOLD")->value(), 1000)
+        << "shown at its end";
     EXPECT_TRUE(page->findChild<QAbstractButton*>("PARA2_MODESWITCH")->isChecked());
 
     EXPECT_EQ(sendAndRead(), std::make_pair(5, 40000));

@@ -59,10 +59,7 @@ protected:
         SimulateCtrlEvent(pHandle, PANEL_RBTFILE, EVENT_LEFT_CLICK);
         ASSERT_EQ(target, DATFILE);
     }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-    }
+    void TearDown() override { ProgramTest::TearDown(); }
     std::string path(const char* name) const { return folder.file(name); }
     void save(const std::string& file)
     {

@@ -55,7 +55,8 @@ protected:
 
 QWidget* controlWidget(int panel, const char* name)
 {
-    return static_cast<QWidget*>(PanelWidget(panel))->findChild<QWidget*>(QString::fromLatin1(name));
+    return static_cast<QWidget*>(PanelWidget(panel))
+        ->findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -115,8 +116,12 @@ TEST_F(PlatformEvents, AHeldArrowKeyIsOnePressOnTheSlider)
     auto* slider = qobject_cast<QSlider*>(controlWidget(pPara2, "PARA2_SLIDEVIDEOTHRESHOLD"));
     ASSERT_NE(slider, nullptr);
     slider->setFocus();
-    const auto presses = [] { return std::count(g_events.begin(), g_events.end(), EVENT_LEFT_CLICK); };
-    const auto changes = [] { return std::count(g_events.begin(), g_events.end(), EVENT_VAL_CHANGED); };
+    const auto presses = [] {
+        return std::count(g_events.begin(), g_events.end(), EVENT_LEFT_CLICK);
+    };
+    const auto changes = [] {
+        return std::count(g_events.begin(), g_events.end(), EVENT_VAL_CHANGED);
+    };
     const int start = slider->value();
 
     QTest::keyPress(slider, Qt::Key_Right);
@@ -158,7 +163,8 @@ void PrintTo(const CheckableCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CheckableControls : public PlatformEvents, public ::testing::WithParamInterface<CheckableCase> {};
+class CheckableControls : public PlatformEvents,
+                          public ::testing::WithParamInterface<CheckableCase> {};
 
 TEST_P(CheckableControls, AToggleActionRaisesTheEventsOfAKeyboardChange)
 {
@@ -188,13 +194,18 @@ TEST_P(CheckableControls, AToggleActionRaisesTheEventsOfAKeyboardChange)
     EXPECT_EQ(g_events, change) << "mouse";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, CheckableControls,
-    ::testing::Values(CheckableCase{"PANEL_TOGGBTN_PARA1", &pHandle}, CheckableCase{"PANEL_TOGGBTN_PARA2", &pHandle},
-                      CheckableCase{"PANEL_TOGGBTN_CALIB", &pHandle}, CheckableCase{"PANEL_RBTRAM", &pHandle},
-                      CheckableCase{"PANEL_RBTEEPROM", &pHandle}, CheckableCase{"PANEL_RBTFILE", &pHandle},
-                      CheckableCase{"CALIB_CHECKSTEP1", &pCalib}, CheckableCase{"CALIB_CHECKSTEP2", &pCalib}),
-    [](const ::testing::TestParamInfo<CheckableCase>& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, CheckableControls,
+                         ::testing::Values(CheckableCase{"PANEL_TOGGBTN_PARA1", &pHandle},
+                                           CheckableCase{"PANEL_TOGGBTN_PARA2", &pHandle},
+                                           CheckableCase{"PANEL_TOGGBTN_CALIB", &pHandle},
+                                           CheckableCase{"PANEL_RBTRAM", &pHandle},
+                                           CheckableCase{"PANEL_RBTEEPROM", &pHandle},
+                                           CheckableCase{"PANEL_RBTFILE", &pHandle},
+                                           CheckableCase{"CALIB_CHECKSTEP1", &pCalib},
+                                           CheckableCase{"CALIB_CHECKSTEP2", &pCalib}),
+                         [](const ::testing::TestParamInfo<CheckableCase>& paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
 
 TEST_F(PlatformEvents, TheModeSwitchShowsTheTextOfItsStateWhateverChangedIt)
 {

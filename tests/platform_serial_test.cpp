@@ -41,7 +41,8 @@ protected:
     void sendEcho()
     {
         const auto request = karvo::sim::requestBytes(5, 0, {});
-        ASSERT_EQ(ComWrt(1, reinterpret_cast<const char*>(request.data()), int(request.size())), 36);
+        ASSERT_EQ(ComWrt(1, reinterpret_cast<const char*>(request.data()), int(request.size())),
+                  36);
     }
 
     karvo::sim::SimSensor sensor;
@@ -135,14 +136,18 @@ TEST(PortNumbers, ANumberKeepsNamingItsDevice)
     const SystemPort usb1{"/dev/ttyUSB1", "adapter B", true};
     const SystemPort acm0{"/dev/ttyACM0", "adapter C", true};
     const Step steps[] = {
-        {"first listing: adapters first", {s0, usb1, usb0},
+        {"first listing: adapters first",
+         {s0, usb1, usb0},
          {"1 /dev/ttyUSB0 adapter A", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in"}},
-        {"adapter A pulled: its number stays with it", {s0, usb1},
+        {"adapter A pulled: its number stays with it",
+         {s0, usb1},
          {"1 /dev/ttyUSB0 not connected", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in"}},
-        {"a new adapter gets the next number", {s0, usb1, acm0},
+        {"a new adapter gets the next number",
+         {s0, usb1, acm0},
          {"1 /dev/ttyUSB0 not connected", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in",
           "4 /dev/ttyACM0 adapter C"}},
-        {"adapter A back: its old number", {acm0, usb0, s0, usb1},
+        {"adapter A back: its old number",
+         {acm0, usb0, s0, usb1},
          {"1 /dev/ttyUSB0 adapter A", "2 /dev/ttyUSB1 adapter B", "3 /dev/ttyS0 built-in",
           "4 /dev/ttyACM0 adapter C"}},
     };

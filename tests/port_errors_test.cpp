@@ -21,11 +21,14 @@ TEST(PortErrorText, EveryCodeHasItsText)
         int code;
         const char* text;
     } cases[] = {
-        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
-        {-4, "Unknown I/0 error"},    {-6, "No serial port found"}, {-7, "Cannot open port"},
-        {-13, "Invalid parameter"},   {-99, "Timeout"},             {-5, "RS-232 error!"},
-        {-8, "RS-232 error!"},        {-12, "RS-232 error!"},       {-14, "RS-232 error!"},
-        {-20, "RS-232 error!"},       {-98, "RS-232 error!"},       {-100, "RS-232 error!"},
+        {-1, "Unknown system error"}, {-2, "Invalid port number"},
+        {-3, "Port is not open"},     {-4, "Unknown I/0 error"},
+        {-6, "No serial port found"}, {-7, "Cannot open port"},
+        {-13, "Invalid parameter"},   {-99, "Timeout"},
+        {-5, "RS-232 error!"},        {-8, "RS-232 error!"},
+        {-12, "RS-232 error!"},       {-14, "RS-232 error!"},
+        {-20, "RS-232 error!"},       {-98, "RS-232 error!"},
+        {-100, "RS-232 error!"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(ComErrorText(c.code), c.text) << c.code;

@@ -42,8 +42,8 @@ class ProgramSignal : public ::testing::TestWithParam<int> {};
 TEST_P(ProgramSignal, EndsLikeClosingTheMainPanel)
 {
     karvo::sim::SimSensor sensor;
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", programEnv(sensor.devicePath()),
-                                      3.0, GetParam(), 20);
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar",
+                                      programEnv(sensor.devicePath()), 3.0, GetParam(), 20);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_GE(sensor.requests().size(), 5u) << "it had connected";
 }
@@ -57,7 +57,8 @@ TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
     env.push_back("QT_LOGGING_RULES=karvo.*=true");
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", env, 3.0, SIGTERM, 20);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("karvo.status: Echo Check - Line Ok!"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("karvo.status: Echo Check - Line Ok!"), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("karvo.link: TX 00 55 00 05 00 00"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("karvo.link: RX 00 aa 00 05"), std::string::npos) << run.output;
 }
@@ -65,8 +66,8 @@ TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
 TEST(ProgramProcess, LogsStaySilentByDefault)
 {
     karvo::sim::SimSensor sensor;
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", programEnv(sensor.devicePath()),
-                                      3.0, SIGTERM, 20);
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar",
+                                      programEnv(sensor.devicePath()), 3.0, SIGTERM, 20);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.find("karvo."), std::string::npos) << run.output;
 }
@@ -104,13 +105,14 @@ TEST_P(ProgramSignalAtStartUp, ClosesCleanly)
     EXPECT_LT(run.seconds, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, ProgramSignalAtStartUp,
-    ::testing::Values(StartUpSignalCase{"LineCheckInt", 5, SIGINT},
-                      StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
-                      StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
-                      StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
-    [](const ::testing::TestParamInfo<StartUpSignalCase>& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalAtStartUp,
+                         ::testing::Values(StartUpSignalCase{"LineCheckInt", 5, SIGINT},
+                                           StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
+                                           StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
+                                           StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
+                         [](const ::testing::TestParamInfo<StartUpSignalCase>& paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
 
 TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
 {
@@ -139,7 +141,9 @@ TEST_P(ProgramWithoutDisplay, EndsWithMinusOneAndOneLine)
     EXPECT_EQ(run.exitCode, 255) << run.output; // -1 as an exit status
     ASSERT_FALSE(run.output.empty());
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
-    EXPECT_EQ(run.output.rfind("KARVO-Divar: the user interface cannot start (", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("KARVO-Divar: the user interface cannot start (", 0), 0u)
+        << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, ProgramWithoutDisplay, ::testing::Values("xcb", "nosuchplatform"));
+INSTANTIATE_TEST_SUITE_P(Platforms, ProgramWithoutDisplay,
+                         ::testing::Values("xcb", "nosuchplatform"));

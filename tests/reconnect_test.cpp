@@ -172,12 +172,12 @@ namespace {
 // answer to the question.
 struct EditsCase {
     const char* name;
-    bool edit;       // the set point changed on page 2
-    int sentOrRead;  // then: 0 nothing, PANEL_BTNSEND or PANEL_BTNGET
-    bool whileLost;  // that press came while the port was lost
-    int answer;      // to the question, when asked
+    bool edit;      // the set point changed on page 2
+    int sentOrRead; // then: 0 nothing, PANEL_BTNSEND or PANEL_BTNGET
+    bool whileLost; // that press came while the port was lost
+    int answer;     // to the question, when asked
     bool asked;
-    bool keptEdit;   // the page shows the edited set point afterwards
+    bool keptEdit; // the page shows the edited set point afterwards
 };
 
 void PrintTo(const EditsCase& c, std::ostream* os)
@@ -247,7 +247,8 @@ TEST_P(UnsentEditsTest, TheOperatorDecidesWhetherTheSensorsParametersAreReadOver
     EXPECT_EQ(g_questions.asked, c.asked ? 1 : 0);
     if (c.asked) {
         EXPECT_EQ(g_questions.title, "ATTENTION!");
-        EXPECT_EQ(g_questions.text, "Sensor is back - read its parameters over your unsent changes?");
+        EXPECT_EQ(g_questions.text,
+                  "Sensor is back - read its parameters over your unsent changes?");
     }
     const bool banksRead = !c.asked || c.answer;
     EXPECT_EQ(RequestCommands(*sensor), banksRead ? kFullConnection : kConnectionKeepingPages);

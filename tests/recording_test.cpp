@@ -52,7 +52,10 @@ class RecordingTest : public OutputFileTest {
 protected:
     RecordingTest() : OutputFileTest("karvo-record") {}
 
-    static void PressRecord() { SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK); }
+    static void PressRecord()
+    {
+        SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_RECORD, EVENT_LEFT_CLICK);
+    }
     static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
     static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
     static int RecordButton() { return IntValue(pHandle, PANEL_TOGGBTN_RECORD); }
@@ -70,11 +73,12 @@ protected:
 TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
 {
     StartRecording(file);
-    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-record", ".csv")) << script.lastDefaultName;
+    EXPECT_TRUE(IsTimestampedName(script.lastDefaultName, "karvo-record", ".csv"))
+        << script.lastDefaultName;
     // The start, in the file's first line, is now.
     const std::string first = TextLines(ReadText(file)).at(0);
-    const QDateTime started =
-        QDateTime::fromString(QString::fromStdString(first.substr(std::strlen("# started "))), Qt::ISODateWithMs);
+    const QDateTime started = QDateTime::fromString(
+        QString::fromStdString(first.substr(std::strlen("# started "))), Qt::ISODateWithMs);
     ASSERT_TRUE(started.isValid()) << first;
     EXPECT_LT(std::abs(started.secsTo(QDateTime::currentDateTime())), 10) << first;
     EXPECT_EQ(script.lastFilter, "*.csv");
@@ -96,7 +100,8 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     // Each frame shown is a row; the reply that came with the stop is not shown.
     EXPECT_LE(rows.size() - 1, frames);
     EXPECT_GE(rows.size() - 1 + 2, frames);
-    EXPECT_EQ(StatusText(), "Recording ended: " + std::to_string(rows.size() - 1) + " frames in frames.csv");
+    EXPECT_EQ(StatusText(),
+              "Recording ended: " + std::to_string(rows.size() - 1) + " frames in frames.csv");
 
     long long lastTime = -1;
     for (std::size_t r = 1; r < rows.size(); ++r) {

@@ -277,9 +277,9 @@ TEST_F(RunLoopTest, NoiseAndForeignFramesDoNotStopTheLoop)
     EXPECT_EQ(StatusText(), "Line Ok!");
     EXPECT_EQ(Ledge, 300);
     const auto replies = sensor->replies();
-    EXPECT_TRUE(std::any_of(replies.begin(), replies.end(),
-                            [](const sim::WireRecord& r) { return r.command == -1; }))
-        << "no noise came";
+    EXPECT_TRUE(std::any_of(replies.begin(), replies.end(), [](const sim::WireRecord& r) {
+        return r.command == -1;
+    })) << "no noise came";
     const auto requests = rawOnly(sensor->requests());
     ASSERT_FALSE(requests.empty());
     EXPECT_GT(requests.back().time, runEnd - 0.3); // still asking right up to the stop

@@ -117,7 +117,9 @@ TEST_F(Screenshot, MainWindowWhileMeasuring)
         int value; // place in a set
         QRgb colour;
         const char* trace;
-    } traces[] = {{0, 0x008000, "upper limit"}, {1, 0x008000, "lower limit"}, {3, 0xFF0000, "measured value"}};
+    } traces[] = {{0, 0x008000, "upper limit"},
+                  {1, 0x008000, "lower limit"},
+                  {3, 0xFF0000, "measured value"}};
     // The oldest set lies on the left axis line, which is drawn over it; the
     // next one is the leftmost the picture shows for sure.
     for (const int set : {1, 50, kHistorySets - 1}) {
@@ -240,7 +242,8 @@ TEST_P(SmallScreen, WindowFitsAndTheStatusLineStaysInView)
             status = w;
     ASSERT_NE(status, nullptr);
     const QRect statusRect(status->mapTo(window, QPoint(0, 0)), status->size());
-    EXPECT_TRUE(window->rect().contains(statusRect)) << statusRect.y() << " in " << window->height();
+    EXPECT_TRUE(window->rect().contains(statusRect))
+        << statusRect.y() << " in " << window->height();
     EXPECT_TRUE(status->isVisible());
     SetStatusText("Shown on a small screen");
     ShowStatusText();
@@ -262,9 +265,11 @@ TEST_P(SmallScreen, WindowFitsAndTheStatusLineStaysInView)
                    std::to_string(screen.height()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Laptops, SmallScreen, ::testing::Values(QSize(1366, 768), QSize(1280, 720)),
+INSTANTIATE_TEST_SUITE_P(Laptops, SmallScreen,
+                         ::testing::Values(QSize(1366, 768), QSize(1280, 720)),
                          [](const ::testing::TestParamInfo<QSize>& p) {
-                             return std::to_string(p.param.width()) + "x" + std::to_string(p.param.height());
+                             return std::to_string(p.param.width()) + "x" +
+                                    std::to_string(p.param.height());
                          });
 
 // On a screen the window fits, it stays as it was designed.

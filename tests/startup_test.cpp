@@ -126,7 +126,8 @@ TEST_F(StartUpWithoutPort, PortOneIsUsedWhateverTheListHolds)
 // plugged in later appears, and the port in use stays chosen.
 TEST_F(StartUpWithSensor, ThePortListIsReadAgainWhenItOpens)
 {
-    auto* ring = static_cast<QWidget*>(PanelWidget(pHandle))->findChild<QComboBox*>("PANEL_DROPDCOM");
+    auto* ring =
+        static_cast<QWidget*>(PanelWidget(pHandle))->findChild<QComboBox*>("PANEL_DROPDCOM");
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->count(), 1);
     SetPorts({sensor->devicePath(), "/dev/karvo-later-adapter"});
@@ -171,16 +172,13 @@ TEST_P(EchoReplyFault, EndsStartUpWithItsText)
 
 INSTANTIATE_TEST_SUITE_P(
     LineFaults, EchoReplyFault,
-    ::testing::Values(EchoFaultCase{"ALongReplyStillPassesTheCheck", Fault::Kind::LongReply, 20,
-                                    nullptr},
-                      EchoFaultCase{"AShortReplyIsNoReply", Fault::Kind::ShortReply, 20,
-                                    "Timeout-RS-232..."},
-                      EchoFaultCase{"GarbageFailsTheCheckWithoutHarm", Fault::Kind::Garbage, 0,
-                                    "read error - not sync byte 0xAA!"},
-                      EchoFaultCase{"NoiseAheadOfTheAnswerIsSkipped", Fault::Kind::NoiseAhead, 5,
-                                    nullptr},
-                      EchoFaultCase{"AnAnswerTornInTwoIsPutTogether", Fault::Kind::TornReply, 7,
-                                    nullptr}),
+    ::testing::Values(
+        EchoFaultCase{"ALongReplyStillPassesTheCheck", Fault::Kind::LongReply, 20, nullptr},
+        EchoFaultCase{"AShortReplyIsNoReply", Fault::Kind::ShortReply, 20, "Timeout-RS-232..."},
+        EchoFaultCase{"GarbageFailsTheCheckWithoutHarm", Fault::Kind::Garbage, 0,
+                      "read error - not sync byte 0xAA!"},
+        EchoFaultCase{"NoiseAheadOfTheAnswerIsSkipped", Fault::Kind::NoiseAhead, 5, nullptr},
+        EchoFaultCase{"AnAnswerTornInTwoIsPutTogether", Fault::Kind::TornReply, 7, nullptr}),
     [](const ::testing::TestParamInfo<EchoFaultCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
@@ -199,7 +197,8 @@ TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
     sensor->clearFaults();
     Pump(0.1);
     FlushInQ(com);
-    EXPECT_EQ(CheckComLine(com), 1) << "once the noise stops the line works: " << StatusText() << " open " << ComIsOpen(com);
+    EXPECT_EQ(CheckComLine(com), 1)
+        << "once the noise stops the line works: " << StatusText() << " open " << ComIsOpen(com);
 }
 
 TEST_F(StartUpWithSensor, AVanishedPortTimesOutAndAPortChangeReconnects)
@@ -309,8 +308,8 @@ TEST_F(InitVarsTest, DrawsTheBarGraphsCursorsAndToleranceBand)
     const struct {
         int cursor;
         double x;
-    } cursors[] = {{1, setpoint}, {2, double(parameter[kRecLeftEdge])},
-                   {3, double(parameter[kRecRightEdge])}};
+    } cursors[] = {
+        {1, setpoint}, {2, double(parameter[kRecLeftEdge])}, {3, double(parameter[kRecRightEdge])}};
     for (const auto& c : cursors) {
         double x = -1, y = -1;
         GetGraphCursor(pHandle, PANEL_GRAPHBAR, c.cursor, &x, &y);

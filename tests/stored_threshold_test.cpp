@@ -127,16 +127,26 @@ TEST_F(StoredThresholdTest, StoreAsksSendsTheLevelAndReadsTheCurveBack)
     struct Case {
         const char* name;
         int confirm;
-        bool answered;      // the sensor's answer to command 13 arrives
-        bool blocksArrive;  // the read-back's blocks arrive
+        bool answered;     // the sensor's answer to command 13 arrives
+        bool blocksArrive; // the read-back's blocks arrive
         std::vector<int> commands;
         const char* storeText; // after the store's wait; nullptr: none
         const char* finalText;
     };
     const Case cases[] = {
-        {"answered", 1, true, true, {13, 9, 9, 9, 9}, "Auto video-threshold saved in EEPROM!",
+        {"answered",
+         1,
+         true,
+         true,
+         {13, 9, 9, 9, 9},
+         "Auto video-threshold saved in EEPROM!",
          "Data[64] block received!"},
-        {"no answer", 1, false, true, {13, 9, 9, 9, 9}, "Timeout-RS-232...",
+        {"no answer",
+         1,
+         false,
+         true,
+         {13, 9, 9, 9, 9},
+         "Timeout-RS-232...",
          "Data[64] block received!"},
         {"no answer, no blocks", 1, false, false, {13, 9}, "Timeout-RS-232...", kBlockTimeout},
         {"declined", 0, true, true, {}, nullptr, nullptr},
@@ -323,7 +333,8 @@ TEST_F(ConnectionStoredCurveFails, TheFirmwareTextStillFollows)
     const std::vector<unsigned short> ramp = asVector(rampCurve(1000));
     const std::vector<unsigned short> read = asVector(thdArrayEE);
     EXPECT_TRUE(std::equal(ramp.begin(), ramp.begin() + 64, read.begin()));
-    EXPECT_TRUE(std::all_of(read.begin() + 64, read.end(), [&](unsigned short v) { return v == read[64]; }));
+    EXPECT_TRUE(std::all_of(read.begin() + 64, read.end(),
+                            [&](unsigned short v) { return v == read[64]; }));
     EXPECT_NE(read[64], ramp[64]);
     EXPECT_EQ(CurveYs(pHandle, PANEL_GRAPHVIDEO, 1), read);
 }

@@ -117,9 +117,9 @@ TEST_F(StripChartTest, AnalogTracesByMode)
         double a, b;
     };
     const Case cases[] = {
-        {0, 450, 515, 515}, {1, 450, 515, 515},  {2, 450, 515, 600},  {3, 450, 450, 515},
-        {3, 1023, 1, 515},  {3, 1022, 1022, 515}, {4, 450, 450, 600}, {5, 450, 1023, 1},
-        {9, 450, 1023, 1},
+        {0, 450, 515, 515}, {1, 450, 515, 515}, {2, 450, 515, 600},
+        {3, 450, 450, 515}, {3, 1023, 1, 515},  {3, 1022, 1022, 515},
+        {4, 450, 450, 600}, {5, 450, 1023, 1},  {9, 450, 1023, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " anaMin " << c.anaMin);
@@ -138,8 +138,8 @@ TEST_F(StripChartTest, LimitsInTheSetAreHeldToTheLine)
         double upper, lower;
     };
     const Case cases[] = {
-        {30, 20, 20, 0, 50, 10},    {30, 20, 50, 0, 50, 1},     {1010, 20, 20, 0, 1023, 990},
-        {512, 5, 7, 3, 537, 487},   {512, 5, 7, 1, 537, 487},   {512, 5, 7, 2, 517, 505},
+        {30, 20, 20, 0, 50, 10},  {30, 20, 50, 0, 50, 1},   {1010, 20, 20, 0, 1023, 990},
+        {512, 5, 7, 3, 537, 487}, {512, 5, 7, 1, 537, 487}, {512, 5, 7, 2, 517, 505},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "setpoint " << c.setpoint << " tol " << c.tolUp << "/"
@@ -247,7 +247,7 @@ TEST_F(StripChartTest, CoincidingTracesShowAndEachShowsAgainWhenTheyPart)
     };
     DisplayPanel(pHandle);
     SetCtrlVal(pHandle, PANEL_CHARTSELECT, 0); // the whole line, still
-    parameter[16] = 0; // both analog traces follow the measured value
+    parameter[16] = 0;                         // both analog traces follow the measured value
     for (int i = 0; i < 3; ++i)
         frame(300);
     EXPECT_TRUE(redAt(1, 300));

@@ -52,11 +52,13 @@ TEST_P(OneFrameCommandTest, SendsItsFrameAndReportsTheOutcome)
         std::copy(pp, pp + 15, p.begin());
         return p;
     }();
-    const unsigned short setpointShown = (unsigned short)[] {
+    const unsigned short setpointShown = (unsigned short)[]
+    {
         int v = 0;
         GetCtrlVal(pPara2, PARA2_SETPOINT, &v);
         return v;
-    }();
+    }
+    ();
     const unsigned short setpointBefore = parameter[9];
     sensor->clearWire();
     const StatusLog log;
@@ -101,12 +103,21 @@ TEST_P(OneFrameCommandTest, SendsItsFrameAndReportsTheOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Buttons, OneFrameCommandTest,
     ::testing::Values(
-        OneFrameCase{"Teach", PANEL_BTNTEACH, true, {6, 2},
+        OneFrameCase{"Teach",
+                     PANEL_BTNTEACH,
+                     true,
+                     {6, 2},
                      {"New setpoint value teached!", "Waiting for parameter-frame ...",
                       "Parameter-frame received! - Line Ok!"}},
         OneFrameCase{"TeachSilent", PANEL_BTNTEACH, false, {6}, {"New setpoint value teached!"}},
-        OneFrameCase{"Reset", PANEL_BTNRESET, true, {11},
+        OneFrameCase{"Reset",
+                     PANEL_BTNRESET,
+                     true,
+                     {11},
                      {"Reset Max/Min values...", "Reset of analog-output Max/Min OK!"}},
-        OneFrameCase{"ResetSilent", PANEL_BTNRESET, false, {11},
+        OneFrameCase{"ResetSilent",
+                     PANEL_BTNRESET,
+                     false,
+                     {11},
                      {"Reset Max/Min values...", "Timeout-RS-232..."}}),
     [](const ::testing::TestParamInfo<OneFrameCase>& row) { return std::string(row.param.name); });

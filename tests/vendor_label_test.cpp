@@ -90,7 +90,8 @@ TEST_P(VendorLabel, DrawsItsFramePictureAndLines)
         EXPECT_EQ(frame, 0) << "frame colour untouched";
         EXPECT_EQ(visible, pictureVisibleBefore);
         EXPECT_EQ(left, leftBefore);
-        EXPECT_NE(GetCtrlVal(pHandle, kFirstRuntimeControl, text, sizeof text), 0) << "no line made";
+        EXPECT_NE(GetCtrlVal(pHandle, kFirstRuntimeControl, text, sizeof text), 0)
+            << "no line made";
         return;
     }
     EXPECT_EQ(frame, c.frameColor);
@@ -131,8 +132,11 @@ const int W = 0xFFFFFF, G = 0x808080, B = 0x0080FF;
 std::vector<Line> vendorLines(const std::string& company, int top, int nameLeft, int nameTop,
                               int versionLeft, int versionTop)
 {
-    return {{company, 15, top, 11}, {"*", 15, top + 15, 11}, {"*", 15, top + 30, 11},
-            {"NAME", nameLeft, nameTop, 18}, {"VERSION", versionLeft, versionTop, 11}};
+    return {{company, 15, top, 11},
+            {"*", 15, top + 15, 11},
+            {"*", 15, top + 30, 11},
+            {"NAME", nameLeft, nameTop, 18},
+            {"VERSION", versionLeft, versionTop, 11}};
 }
 } // namespace
 
@@ -144,10 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{2, true, B, true, 300, 10, B, W,
                   vendorLines("Halvesta GmbH", 10, 300, 35, 450, 40)},
         LabelCase{3, true, W, true, 470, 8, W, G, kPlainLines},
-        LabelCase{4, true, B, true, 470, 7, B, W,
-                  vendorLines("Fenward GmbH", 7, 220, 30, 370, 36)},
+        LabelCase{4, true, B, true, 470, 7, B, W, vendorLines("Fenward GmbH", 7, 220, 30, 370, 36)},
         LabelCase{5, false, 0, false, 0, 0, 0, 0, {}},
-        LabelCase{6, true, W, true, 470, 7, W, G,
-                  vendorLines("Oskarin GmbH", 7, 220, 30, 370, 36)},
+        LabelCase{6, true, W, true, 470, 7, W, G, vendorLines("Oskarin GmbH", 7, 220, 30, 370, 36)},
         LabelCase{-1, false, 0, false, 0, 0, 0, 0, {}},
         LabelCase{7, false, 0, false, 0, 0, 0, 0, {}}));

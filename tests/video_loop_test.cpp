@@ -368,7 +368,8 @@ TEST_F(VideoLoopTest, TrackingStatesChooseTheCurvesAndTheDynamicPower)
         EXPECT_EQ(trk_flag, c.tracking);
         const std::vector<unsigned short> video = sensorVideo(*sensor);
         EXPECT_EQ(drawnCurve(0), c.videoFirst ? video : zeros);
-        EXPECT_EQ(drawnCurve(1), c.videoFirst ? (c.zeroSecond ? zeros : asVector(thdArray)) : video);
+        EXPECT_EQ(drawnCurve(1),
+                  c.videoFirst ? (c.zeroSecond ? zeros : asVector(thdArray)) : video);
         EXPECT_EQ(IntValue(pPara2, PARA2_DYNPOW), c.dynpowFollows ? 777 : 500);
     }
 }

@@ -125,8 +125,8 @@ TEST_F(VideoThresholdTest, StaticLineIsThePercentOfFullScale)
         unsigned short fullScale;
         unsigned short level;
     };
-    const Case cases[] = {{50, 1024, 512}, {50, 256, 128}, {33, 1024, 337}, {33, 256, 84},
-                          {1000, 1024, 10240}};
+    const Case cases[] = {
+        {50, 1024, 512}, {50, 256, 128}, {33, 1024, 337}, {33, 256, 84}, {1000, 1024, 10240}};
     chooseMode(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percent << " % of " << c.fullScale);

@@ -11,8 +11,8 @@ void WireTimes::add(const std::vector<sim::WireRecord>& requests,
     std::size_t q = 0;
     std::size_t r = 0;
     while (q < requests.size() || r < replies.size()) {
-        const bool request = r >= replies.size() ||
-                             (q < requests.size() && requests[q].time <= replies[r].time);
+        const bool request =
+            r >= replies.size() || (q < requests.size() && requests[q].time <= replies[r].time);
         if (request) {
             const sim::WireRecord& rq = requests[q++];
             const bool inside = rq.time >= from && rq.time <= to;

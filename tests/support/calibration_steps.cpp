@@ -21,11 +21,14 @@ void pressStop(void*)
     SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
     if (g_actionRunning) {
         g_pressDue = true;
-        CallAfter(kPressAgainAfter, [](void*) {
-            g_pressDue = false;
-            if (g_actionRunning)
-                pressStop(nullptr);
-        }, nullptr);
+        CallAfter(
+            kPressAgainAfter,
+            [](void*) {
+                g_pressDue = false;
+                if (g_actionRunning)
+                    pressStop(nullptr);
+            },
+            nullptr);
     }
 }
 
@@ -63,7 +66,8 @@ void PlaceObject(sim::SimSensor& sensor, unsigned short width)
 
 void TickObject(int object, double seconds)
 {
-    WithStopAfter(seconds, [object] { SimulateCtrlEvent(pCalib, stepBox(object), EVENT_LEFT_CLICK); });
+    WithStopAfter(seconds,
+                  [object] { SimulateCtrlEvent(pCalib, stepBox(object), EVENT_LEFT_CLICK); });
 }
 
 void RunFor(double seconds)

@@ -4,7 +4,8 @@
 
 namespace karvo::test {
 
-bool IsTimestampedName(const std::string& name, const std::string& stem, const std::string& extension)
+bool IsTimestampedName(const std::string& name, const std::string& stem,
+                       const std::string& extension)
 {
     if (name.compare(0, stem.size(), stem) != 0 || name.size() < stem.size() + extension.size() ||
         name.compare(name.size() - extension.size(), extension.size(), extension) != 0)

@@ -13,7 +13,7 @@ ActAsOrdinaryUser::ActAsOrdinaryUser(const std::string& folder)
 {
     if (geteuid() != 0)
         return;
-    struct stat st{};
+    struct stat st {};
     if (stat(folder.c_str(), &st) == 0)
         chmod(folder.c_str(), (st.st_mode & 07777) | 0005); // search and read for others
     switched_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;

@@ -246,7 +246,8 @@ std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor)
         if (r.bytes.size() >= 36) {
             w.subCode = r.bytes[4] * 256 + r.bytes[5];
             for (int i = 0; i < 15; ++i)
-                w.payload.push_back((unsigned short)(r.bytes[6 + 2 * i] * 256 + r.bytes[7 + 2 * i]));
+                w.payload.push_back(
+                    (unsigned short)(r.bytes[6 + 2 * i] * 256 + r.bytes[7 + 2 * i]));
         }
         out.push_back(w);
     }
@@ -266,11 +267,10 @@ std::string OverlappingRequests(const sim::SimSensor& sensor)
         if (next < replies.size() && replies[next].command == requests[i].command &&
             replies[next].time > nextRequest)
             return "request " + std::to_string(i + 1) + " (command " +
-                   std::to_string(requests[i + 1].command) + ") went out before the answer to command " +
-                   std::to_string(requests[i].command);
+                   std::to_string(requests[i + 1].command) +
+                   ") went out before the answer to command " + std::to_string(requests[i].command);
     }
     return {};
 }
 
 } // namespace karvo::test
-

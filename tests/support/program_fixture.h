@@ -78,8 +78,8 @@ private:
 
 // Answers of the pop-ups for tests.
 struct PopupScript {
-    int confirm = 1;          // answer of every confirmation
-    std::string file;         // path the file dialog returns; empty: cancelled
+    int confirm = 1;  // answer of every confirmation
+    std::string file; // path the file dialog returns; empty: cancelled
     int confirmCalls = 0;
     int fileCalls = 0;
     int messageCalls = 0;

@@ -29,8 +29,8 @@ struct RunOptions {
     // The signals' times count from the moment this first returns true
     // (empty: from the start).
     std::function<bool()> countFrom;
-    double limit = 20;                // then it is killed
-    bool sigintIgnored = false;       // started with SIGINT ignored, as a script's background job
+    double limit = 20;          // then it is killed
+    bool sigintIgnored = false; // started with SIGINT ignored, as a script's background job
 };
 
 // Starts `program` as `options` say and waits until it ends.
