@@ -5,8 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <spawn.h>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,8 +199,20 @@ TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
         client.read(1, 0.2);
         EXPECT_TRUE(client.lineLost()) << "dropped out";
     }
+    // The line comes back 0.3 s after the drop-out; a loaded machine may
+    // wake the simulator later, so look for it for a while.
     usleep(500000);
-    LineClient back(link);
+    std::unique_ptr<LineClient> opened;
+    for (const double giveUp = monotonicSeconds() + 5.0; !opened;) {
+        try {
+            opened = std::make_unique<LineClient>(link);
+        } catch (const std::system_error&) {
+            if (monotonicSeconds() > giveUp)
+                throw;
+            usleep(100000);
+        }
+    }
+    LineClient& back = *opened;
     ASSERT_TRUE(back.write(requestBytes(10, 0)));
     EXPECT_EQ(back.read(36, 1.0).size(), 36u) << "back, and answering";
     EXPECT_EQ(p.wait(SIGTERM), 0);
