@@ -24,38 +24,19 @@ struct WordControl {
     int* panel;
     int control;
 };
+// clang-format off
 const WordControl kControls[kWords] = {
-    {&pPara2, PARA2_DYNPOW},
-    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD},
-    {&pPara2, PARA2_DROPVTHDMODE},
-    {&pPara1, PARA1_DROPEVALMODE},
-    {&pHandle, PANEL_NEDITEDGELEFT},
-    {&pHandle, PANEL_NEDITEDGERIGHT},
-    {&pPara2, PARA2_SETPOINT},
-    {&pPara1, PARA1_NEDITTOLUP},
-    {&pPara1, PARA1_NEDITTOLLO},
-    {&pPara1, PARA1_DROPPOLARITY},
-    {&pPara1, PARA1_DROPAVERAGE},
-    {&pPara1, PARA1_DROPHARDWARE},
-    {&pPara1, PARA1_DROPTRIGMODE},
-    {&pPara1, PARA1_DROPANAMODE},
-    {&pPara2, PARA2_MODESWITCH},
-    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {nullptr, 0},
-    {&pCalib, CALIB_SLOPE},
-    {&pCalib, CALIB_SLOPE},
-    {&pCalib, CALIB_OFFSET},
+    {&pPara2, PARA2_DYNPOW},       {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {&pPara2, PARA2_DROPVTHDMODE},
+    {&pPara1, PARA1_DROPEVALMODE}, {&pHandle, PANEL_NEDITEDGELEFT},      {&pHandle, PANEL_NEDITEDGERIGHT},
+    {&pPara2, PARA2_SETPOINT},     {&pPara1, PARA1_NEDITTOLUP},          {&pPara1, PARA1_NEDITTOLLO},
+    {&pPara1, PARA1_DROPPOLARITY}, {&pPara1, PARA1_DROPAVERAGE},         {&pPara1, PARA1_DROPHARDWARE},
+    {&pPara1, PARA1_DROPTRIGMODE}, {&pPara1, PARA1_DROPANAMODE},         {&pPara2, PARA2_MODESWITCH},
+    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
+    {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
+    {&pCalib, CALIB_SLOPE},        {&pCalib, CALIB_SLOPE},               {&pCalib, CALIB_OFFSET},
     {&pCalib, CALIB_OFFSET},
 };
+// clang-format on
 
 std::string wordName(int word)
 {

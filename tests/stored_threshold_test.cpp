@@ -133,24 +133,16 @@ TEST_F(StoredThresholdTest, StoreAsksSendsTheLevelAndReadsTheCurveBack)
         const char* storeText; // after the store's wait; nullptr: none
         const char* finalText;
     };
+    // clang-format off
     const Case cases[] = {
-        {"answered",
-         1,
-         true,
-         true,
-         {13, 9, 9, 9, 9},
-         "Auto video-threshold saved in EEPROM!",
+        {"answered", 1, true, true, {13, 9, 9, 9, 9}, "Auto video-threshold saved in EEPROM!",
          "Data[64] block received!"},
-        {"no answer",
-         1,
-         false,
-         true,
-         {13, 9, 9, 9, 9},
-         "Timeout-RS-232...",
+        {"no answer", 1, false, true, {13, 9, 9, 9, 9}, "Timeout-RS-232...",
          "Data[64] block received!"},
         {"no answer, no blocks", 1, false, false, {13, 9}, "Timeout-RS-232...", kBlockTimeout},
         {"declined", 0, true, true, {}, nullptr, nullptr},
     };
+    // clang-format on
     chooseStoredCurveMode();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
