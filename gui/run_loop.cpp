@@ -23,6 +23,17 @@ constexpr double kSlowLine = 0.005; // seconds from a request to its reply
 // for while it waited for its first reply.
 unsigned g_endRequests = 0;
 
+// Once a failed frame came, the replies that follow may be late answers to
+// earlier requests, queued behind the disturbance: from then on the loop asks
+// no faster than the line carries, two frame times from the last request
+// sent at `start`. False when a stop came meanwhile.
+bool waitForPace(double start)
+{
+    while (stop_flag == 0 && Timer() < start + kTwoFramesOnLine)
+        ProcessSystemEventsUntil(start + kTwoFramesOnLine);
+    return stop_flag == 0;
+}
+
 // Shows the raw frame that came in (its words already taken from the reply).
 void showRawFrame()
 {
@@ -62,13 +73,12 @@ void PushRUN()
             // are on the line, so showing it costs the line no time.
             const bool rawFrame = graph_flag == 1;
             graph_flag = 0;
-            // Once a failed frame came, the replies that follow may be late
-            // answers to earlier requests, queued behind the disturbance:
-            // from then on the loop asks no faster than the line carries.
             disturbed = disturbed || !rawFrame;
-            while (disturbed && stop_flag == 0 && Timer() < start + kTwoFramesOnLine)
-                ProcessSystemEventsUntil(start + kTwoFramesOnLine);
-            if (stop_flag != 0)
+            // A reply with no words to keep may still wait for the pace
+            // here. A raw frame waited before it was taken, and its words
+            // are spread now, with no wait in between: an exchange the
+            // operator starts in a wait would put its own words into pp.
+            if (!rawFrame && !waitForPace(start))
                 break;
             if (rawFrame)
                 CopyPPtoRAWVars();
@@ -98,6 +108,11 @@ void PushRUN()
         // Sleeps until the reply, a press or the time-out.
         ProcessSystemEventsUntil(start + TIMEOUT + 0.0005);
         if (stop_flag != 0)
+            break;
+        // The pace is kept before the reply is taken: an exchange started
+        // meanwhile (Teach, Reset, Compare) makes the kept reply stale, so it
+        // counts as answered but nothing of it is shown or spread.
+        if (disturbed && !waitForPace(start))
             break;
         replied = TakeReply(&raw); // graph_flag tells a raw frame
     }

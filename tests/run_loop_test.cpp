@@ -5,6 +5,7 @@
 #include "tests/support/status_log.h"
 
 #include "gui/strip_chart.h"
+#include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -296,11 +297,21 @@ TEST_F(RunLoopTest, ClosingTheMainPanelEndsLoopAndProgram)
     EXPECT_EQ(RunUserInterface(), 0); // the quit request is already there
 }
 
+// A request written after the change would carry the record's bank 0 as it
+// is then: a word marked at the change, or the second sensor's, never the
+// word port 1 was asked with before. So the check needs no time window,
+// however late the first sensor notes what it got.
 TEST_F(TwoPortRunLoopTest, PortChangeWhileRunningConnectsTheNewPortThenStops)
 {
+    sim::Bank secondBank0 = second->ramBank(0);
+    secondBank0[0] = 4321;
+    second->setRamBank(0, secondBank0);
     double changed = 0;
+    unsigned short asked = 0;
     At(0.5, [&] {
         changed = sim::monotonicSeconds();
+        asked = parameter[kRecDynPower];
+        parameter[kRecDynPower] = 1234;
         SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
     });
     PressRun();
@@ -308,8 +319,16 @@ TEST_F(TwoPortRunLoopTest, PortChangeWhileRunningConnectsTheNewPortThenStops)
     EXPECT_EQ(com, 2);
     EXPECT_EQ(RequestCommands(*second), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
     EXPECT_EQ(StatusText(), second->identity().firmwareText);
-    for (const auto& r : sensor->requests())
-        EXPECT_LT(r.time, changed + 0.05) << "port 1 was still asked";
+    ASSERT_NE(asked, 1234);
+    ASSERT_NE(asked, 4321);
+    // The run's first request carries pp as the last reply left it.
+    std::vector<WireRequest> raw;
+    for (const WireRequest& r : WireRequests(*sensor))
+        if (r.command == 8)
+            raw.push_back(r);
+    ASSERT_GT(raw.size(), 2u);
+    for (std::size_t i = 1; i < raw.size(); ++i)
+        EXPECT_EQ(raw[i].payload[0], asked) << "port 1 was still asked (request " << i << ")";
     EXPECT_LT(runEnd - changed, 1.5);
     EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
@@ -366,4 +385,63 @@ TEST_F(HistoryRunLoopTest, NewRunContinuesTheHistory)
     EXPECT_TRUE(std::all_of(measured.begin(), firstRun, [](double v) { return v == 0; }));
     EXPECT_TRUE(std::all_of(firstRun, secondRun, [&](double v) { return v == first; }));
     EXPECT_TRUE(std::all_of(secondRun, measured.end(), [&](double v) { return v == second; }));
+}
+
+// A sensor that answers at once (a fast link): after a failed frame the loop
+// keeps its pace of two frame times at 19200 baud, so it waits with the next
+// reply already in. Teach pressed in that wait reads bank 0 into pp; the
+// waiting frame then counts as answered, but no bank word is shown, charted
+// or sent back as the setpoint.
+TEST_F(RunLoopTest, TeachDuringThePaceWaitLeavesTheWaitingFrameUnshown)
+{
+    sim::Fault failed;
+    failed.kind = sim::Fault::Kind::Garbage;
+    failed.command = 8;
+    failed.count = 1;
+    sensor->setFault(failed);
+    const sim::LiveState live = sensor->live();
+
+    // The loop waits for its pace: the last reply came a while ago and
+    // nothing is on the line.
+    auto inPaceWait = [this] {
+        const auto replies = sensor->replies();
+        return stop_flag == 0 && !ExchangeInProgress() && !replies.empty() &&
+               sim::monotonicSeconds() - replies.back().time > 0.005;
+    };
+    double taught = 0;
+    const double giveUp = Timer() + 3.0;
+    std::function<void()> poll = [&] {
+        if (inPaceWait()) {
+            SimulateCtrlEvent(pHandle, PANEL_BTNTEACH, EVENT_COMMIT);
+            taught = sim::monotonicSeconds();
+            At(0.3, [] { PressStop(); });
+        } else if (Timer() < giveUp) {
+            At(0.001, poll);
+        } else {
+            PressStop();
+        }
+    };
+    At(0.2, poll);
+    PressRun();
+    ASSERT_GT(taught, 0) << "the loop never waited for its pace";
+
+    const sim::Bank bank0 = sensor->ramBank(0);
+    ASSERT_NE(bank0[2], live.mvalue) << "a bank word shown as the measured value would not show";
+    ASSERT_NE(bank0[5], bank0[6]) << "a bank word sent as the setpoint would not show";
+    for (int k = 0; k < kHistorySets; ++k) {
+        const double measured = arrayNORM[kTracesPerSet * k + 3];
+        EXPECT_TRUE(measured == 0 || measured == live.mvalue) << "set " << k << ": " << measured;
+    }
+    EXPECT_EQ(Ledge, 300);
+    EXPECT_EQ(Redge, 700);
+    EXPECT_EQ(parameter[kRecSetpoint], bank0[6]);
+    // The loop went on after the Teach, and every request after it carried
+    // the sensor's setpoint.
+    std::size_t after = 0;
+    for (const WireRequest& r : WireRequests(*sensor))
+        if (r.command == 8 && r.time > taught) {
+            ++after;
+            EXPECT_EQ(r.payload[6], bank0[6]);
+        }
+    EXPECT_GT(after, 2u);
 }
