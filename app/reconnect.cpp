@@ -9,10 +9,17 @@
 #include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "popup/calibration.h"
+#include "popup/calibration_state.h"
 
 const char* const kPortLostText = "COM-Port lost! - waiting for the device to come back ...";
 
 namespace {
+
+// A calibration was in progress when the port went. The sensor stays in its
+// calibration mode through a pulled adapter, so when it is back it is told
+// to stop; the connection itself leaves the page Idle, as for any sensor.
+bool g_calibratingWhenLost = false;
 
 // One look of the watch: 1 ends it, once the port is open and the sensor
 // answered the line check. Until then the watch goes on looking.
@@ -32,13 +39,20 @@ int lookForLostPort(int portNumber)
     com = portNumber;
     FillPortRing();
     ShowStatusText("Init COM-Port ...");
-    return ReconnectRS232(com) == 1 && ComIsOpen(com) ? 1 : 0;
+    if (ReconnectRS232(com) != 1 || !ComIsOpen(com))
+        return 0;
+    if (g_calibratingWhenLost) {
+        g_calibratingWhenLost = false;
+        StopCalibrationOfReturnedSensor();
+    }
+    return 1;
 }
 
 void portLost(int port)
 {
     if (port != com)
         return;
+    g_calibratingWhenLost = calib_flag != 0;
     ShowStatusText(kPortLostText);
     WatchComReturn(ComDeviceOf(port), lookForLostPort);
 }

@@ -45,3 +45,7 @@ int CC_DiscardCalibration(int panel, int control, int event, void* callbackData,
 // discard leaves it, without a request and without switching pages, and the
 // evaluation-mode field shows the record's mode.
 void EndCalibrationForNewConnection();
+// The same sensor is back after its port was lost during a calibration: it
+// is still in calibration mode, so it is told to stop (sub-code 0). The
+// connection's last status text stays, unless the stop got no answer.
+void StopCalibrationOfReturnedSensor();

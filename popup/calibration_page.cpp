@@ -17,6 +17,8 @@
 #include "popup/calibration_state.h"
 #include "popup/calibration_values.h"
 
+#include <string>
+
 namespace {
 
 constexpr double kStepBoxGrace = 0.2;
@@ -131,6 +133,16 @@ void EndCalibrationForNewConnection()
         return; // the page is idle already
     EndEvalModeStandIn();
     resetPage();
+}
+
+void StopCalibrationOfReturnedSensor()
+{
+    EndCalibrationForNewConnection();
+    const std::string connected = szStatus;
+    if (CalibrationExchange(kCalibStop, pp, "Reset Max/Min values...")) {
+        SetStatusText(connected.c_str());
+        ShowStatusText();
+    }
 }
 
 int CC_CheckStep1(int, int, int event, void*, int, int)

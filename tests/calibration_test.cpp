@@ -198,6 +198,18 @@ protected:
         SimulateCtrlEvent(pHandle, PANEL_TOGGBTN_CALIB, EVENT_LEFT_CLICK);
     }
 
+    // Presses Send. A send to the sensor returns once its two bank writes,
+    // which get no answer, have reached `s`.
+    static void pressSend(const sim::SimSensor& s)
+    {
+        const std::size_t before = s.requests().size();
+        const bool toSensor = target != DATFILE;
+        SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
+        if (toSensor) {
+            EXPECT_TRUE(s.waitForRequests(before + 2, 5.0)) << "the banks did not reach the sensor";
+        }
+    }
+
     static void press(int control) { SimulateCtrlEvent(pCalib, control, EVENT_COMMIT); }
 
     std::vector<WireRequest> calibrationRequests() const
@@ -446,10 +458,7 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
          }},
         {"send to RAM leaves the slope as it was",
-         [] {
-             SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
-             Pump(0.2); // the banks get no answer: let them cross the line
-         },
+         [this] { pressSend(*sensor); },
          std::nullopt,
          [&] {
              expectFinished();
@@ -777,11 +786,10 @@ protected:
         CalibrationPage::SetUp();
         UsePopupScript(&script);
     }
-    static void send(int store)
+    void send(int store)
     {
         SimulateCtrlEvent(pHandle, store, EVENT_LEFT_CLICK);
-        SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
-        Pump(0.2); // the banks get no answer: let them cross the line
+        pressSend(*sensor);
     }
     static void chooseEvalMode(int mode)
     {
@@ -973,8 +981,7 @@ TEST_F(CalibrationAcrossPorts, APortChangeWhileMeasuringEndsTheCalibration)
     // Nothing of the first sensor's calibration reaches the second.
     press(CALIB_BTNDISCARD);
     expectOtherSensorsValues();
-    SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
-    Pump(0.2);
+    pressSend(*other);
     EXPECT_EQ(other->ramBank(0)[sim::kEvalMode], kOtherEvalMode);
     EXPECT_EQ(other->ramBank(1)[sim::kSlopeLow], kOtherSlope);
 }
@@ -990,8 +997,7 @@ TEST_F(CalibrationAcrossPorts, ASaveCutOffByAPortChangeLeavesTheNewSensorsValues
     EXPECT_EQ(com, 2);
     expectIdle();
     expectOtherSensorsValues();
-    SimulateCtrlEvent(pHandle, PANEL_BTNSEND, EVENT_COMMIT);
-    Pump(0.2);
+    pressSend(*other);
     EXPECT_EQ(other->ramBank(1)[sim::kSlopeLow], kOtherSlope);
     EXPECT_EQ(other->ramBank(1)[sim::kOffsetLow], kOtherOffset);
     EXPECT_EQ(other->ramBank(0)[sim::kEvalMode], kOtherEvalMode);
@@ -1020,20 +1026,28 @@ protected:
 
 } // namespace
 
-TEST_F(CalibrationReconnect, TheSensorComingBackEndsTheCalibrationOnThePage)
+// The sensor stays in calibration mode while its adapter is out: back on the
+// same port it is told to stop, so that it measures in the record's mode
+// again, and the connection's text stays on the status line.
+TEST_F(CalibrationReconnect, TheSensorComingBackLeavesCalibrationModeAndThePageIdle)
 {
     TickObject(1);
     expectMeasuring(1);
     expectEvalModeShown(2, kSensorEvalMode);
+    ASSERT_TRUE(sensor->calibrationMode());
 
     sensor->disappear();
     ASSERT_TRUE(pumpUntil([] { return !ComIsOpen(com); }));
     sensor->clearWire();
     sensor->reappear();
-    ASSERT_TRUE(pumpUntil([&] { return StatusText() == sensor->identity().firmwareText; }))
-        << StatusText();
+    ASSERT_TRUE(pumpUntil([&] {
+        return !sensor->calibrationMode() && StatusText() == sensor->identity().firmwareText;
+    })) << StatusText();
 
-    EXPECT_TRUE(calibrationRequests().empty()) << "the page ends without a request";
+    const std::vector<WireRequest> stops = calibrationRequests();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].subCode, 0);
+    EXPECT_EQ(WireRequests(*sensor).back().command, 12) << "after the connection's steps";
     expectIdle();
     expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
     expectShownCalibration(kSensorSlope, kSensorOffset);
