@@ -17,24 +17,27 @@ ComDevice g_device;
 int (*g_tick)(int portNumber) = nullptr;
 unsigned g_watch = 0; // counts the watches started
 
-// Where the device is now, as a path; empty while it is missing.
-std::string currentPath(const ComDevice& device)
+// The devices the system lists now, with their serial numbers.
+std::vector<ComDevice> presentDevices()
 {
-    if (!device.serialNumber.empty()) {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            if (info.serialNumber().toStdString() == device.serialNumber)
-                return info.systemLocation().toStdString();
-    }
-    // exists() follows links: a dangling link is a missing device.
-    return QFileInfo::exists(QString::fromStdString(device.path)) ? device.path : std::string();
+    std::vector<ComDevice> present;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        present.push_back({info.systemLocation().toStdString(), info.serialNumber().toStdString()});
+    return present;
 }
 
-int tableNumberOf(const std::string& path)
+// The number of the watched device in the port table, 0 while it is missing.
+// A device named by hand that came back under another name is followed
+// there, so that opening its number opens it.
+int currentNumber()
 {
-    for (const PortEntry& entry : ComPortTable())
-        if (entry.device == path)
-            return entry.number;
-    return 0;
+    // exists() follows links: a dangling link is a missing device.
+    const bool atOwnPath = QFileInfo::exists(QString::fromStdString(g_device.path));
+    const ReturnedPort where =
+        FindReturnedDevice(g_device, ComPortTable(), presentDevices(), atOwnPath);
+    if (where.renamed)
+        FollowRenamedDevice(g_device.path, where.device);
+    return where.number;
 }
 
 void look()
@@ -49,9 +52,7 @@ void look()
     // fresh watch (with the same tick): this look's outcome ends only the
     // watch it belongs to.
     const unsigned watch = g_watch;
-    const std::string path = currentPath(g_device);
-    const int number = path.empty() ? 0 : tableNumberOf(path);
-    if (g_tick(number) == 1 && g_watch == watch)
+    if (g_tick(currentNumber()) == 1 && g_watch == watch)
         StopComWatch();
     looking = false;
 }

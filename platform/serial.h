@@ -96,3 +96,25 @@ void SetComLostHandler(void (*lost)(int port));
 // one started while the old one's tick runs: that tick's 1 then ends nothing.
 void WatchComReturn(const ComDevice& device, int (*tick)(int portNumber));
 void StopComWatch();
+
+// Where a device that vanished is back, in the port table's numbering.
+struct ReturnedPort {
+    int number = 0;       // its port number now; 0 while it is missing
+    std::string device;   // where it is now
+    bool renamed = false; // back under a name the table lacks: the entry
+                          // that named it before stands for it now
+};
+// Finds `lost` again: an adapter with a serial number wherever a device of
+// `present` has that number, and any device at its own path while that path
+// exists (`atOwnPath`). Its number is that of the entry naming where it is
+// now, else that of the entry naming its old path (a device named in
+// KARVO_PORTS that came back under another name).
+ReturnedPort FindReturnedDevice(const ComDevice& lost, const std::vector<PortEntry>& table,
+                                const std::vector<ComDevice>& present, bool atOwnPath);
+// The entry that names `named` (or names it through an earlier rename)
+// names `now` from here on, keeping its number.
+void FollowRenamedDevice(const std::string& named, const std::string& now);
+// `table` with the renames followed so far (none after
+// ForgetRenamedDevices, which tests call to start afresh).
+std::vector<PortEntry> WithRenamedDevices(std::vector<PortEntry> table);
+void ForgetRenamedDevices();

@@ -143,7 +143,7 @@ std::vector<PortEntry> ComPortTable()
         const QStringList devices = fromEnv.split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);
         for (const QString& device : devices)
             table.push_back({int(table.size()) + 1, device.toStdString(), std::string()});
-        return table;
+        return WithRenamedDevices(table);
     }
 #ifdef Q_OS_WIN
     // Port n is COMn: COM1 to COM16 always, higher ones while present, each

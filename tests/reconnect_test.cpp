@@ -32,15 +32,6 @@ protected:
         config.baud = 19200;
     }
 
-    // Pumps events until `done` or `seconds` passed; true when done.
-    static bool PumpUntil(const std::function<bool()>& done, double seconds)
-    {
-        const double end = Timer() + seconds;
-        while (!done() && Timer() < end)
-            Pump(0.02);
-        return done();
-    }
-
     void pullAdapter()
     {
         sensor->disappear();
@@ -265,3 +256,72 @@ INSTANTIATE_TEST_SUITE_P(
         EditsCase{"ReadOverByAGetNoQuestion", true, PANEL_BTNGET, false, 0, false, false},
         EditsCase{"ASendThatCouldNotGoOutKeepsThem", true, PANEL_BTNSEND, true, 0, true, true}),
     [](const ::testing::TestParamInfo<EditsCase>& each) { return std::string(each.param.name); });
+
+namespace {
+
+// Where a vanished device is found again, in a made-up port table.
+struct ReturnCase {
+    const char* name;
+    std::vector<PortEntry> table;
+    std::vector<ComDevice> present; // devices the system lists, with serial numbers
+    bool atOwnPath;                 // the lost device's own path exists
+    ReturnedPort expected;
+};
+
+const ComDevice kLostAdapter{"/dev/ttyUSB0", "FT4XK2"};
+
+} // namespace
+
+TEST(ReturnedDeviceLookup, FindsTheAdapterByItsSerialNumberUnderAnyName)
+{
+    const std::vector<PortEntry> byHand = {{1, "/dev/ttyUSB0", ""}, {2, "/dev/ttyS0", ""}};
+    const ReturnCase cases[] = {
+        {"named by hand, back under another name", byHand,
+         {{"/dev/ttyS0", ""}, {"/dev/ttyUSB1", "FT4XK2"}}, false, {1, "/dev/ttyUSB1", true}},
+        {"named by hand, back under its own name", byHand, {{"/dev/ttyUSB0", "FT4XK2"}}, true,
+         {1, "/dev/ttyUSB0", false}},
+        {"back under the name of another entry", byHand, {{"/dev/ttyS0", "FT4XK2"}}, false,
+         {2, "/dev/ttyS0", false}},
+        {"another adapter under another name", byHand, {{"/dev/ttyUSB1", "A9Z"}}, false, {}},
+        {"numbered by the system: the new name has its number",
+         {{1, "/dev/ttyUSB0", kPortNotConnected}, {2, "/dev/ttyS0", ""}, {3, "/dev/ttyUSB1", ""}},
+         {{"/dev/ttyUSB1", "FT4XK2"}}, false, {3, "/dev/ttyUSB1", false}},
+        {"not in the table at all", {{1, "/dev/ttyS0", ""}}, {{"/dev/ttyUSB1", "FT4XK2"}}, false,
+         {}},
+    };
+    for (const ReturnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReturnedPort got = FindReturnedDevice(kLostAdapter, c.table, c.present, c.atOwnPath);
+        EXPECT_EQ(got.number, c.expected.number);
+        EXPECT_EQ(got.device, c.expected.device);
+        EXPECT_EQ(got.renamed, c.expected.renamed);
+    }
+
+    // A device with no serial number (a built-in port, a link) is back only
+    // at its own path; an empty serial number matches nothing.
+    const ComDevice plain{"/dev/ttyKARVO0", ""};
+    const std::vector<PortEntry> table = {{1, "/dev/ttyKARVO0", ""}};
+    const std::vector<ComDevice> unnamed = {{"/dev/ttyUSB3", ""}};
+    EXPECT_EQ(FindReturnedDevice(plain, table, unnamed, true).number, 1);
+    EXPECT_EQ(FindReturnedDevice(plain, table, unnamed, false).number, 0);
+}
+
+// The table given by hand follows the adapter to its new name, also when it
+// moves again, and keeps its numbers.
+TEST(ReturnedDeviceLookup, APortGivenByHandFollowsItsAdapter)
+{
+    ForgetRenamedDevices();
+    SetPorts({"/dev/ttyUSB0", "/dev/ttyS0"});
+    FollowRenamedDevice("/dev/ttyUSB0", "/dev/ttyUSB1");
+    auto devices = [] {
+        std::vector<std::string> out;
+        for (const PortEntry& e : ComPortTable())
+            out.push_back(std::to_string(e.number) + " " + e.device);
+        return out;
+    };
+    EXPECT_EQ(devices(), (std::vector<std::string>{"1 /dev/ttyUSB1", "2 /dev/ttyS0"}));
+    FollowRenamedDevice("/dev/ttyUSB1", "/dev/ttyUSB2");
+    EXPECT_EQ(devices(), (std::vector<std::string>{"1 /dev/ttyUSB2", "2 /dev/ttyS0"}));
+    ForgetRenamedDevices();
+    EXPECT_EQ(devices(), (std::vector<std::string>{"1 /dev/ttyUSB0", "2 /dev/ttyS0"}));
+}

@@ -2,6 +2,7 @@
 
 #include "gui/controls.h"
 #include "app/program_state.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -89,6 +90,14 @@ void Pump(double seconds)
     const double end = Timer() + seconds;
     while (Timer() < end)
         ProcessSystemEvents();
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds)
+{
+    const double end = Timer() + seconds;
+    while (!done() && Timer() < end)
+        ProcessSystemEvents();
+    return done();
 }
 
 std::string StatusText()
@@ -179,6 +188,7 @@ void ForgetProgram()
     if (pHandle > 0)
         ShutDown();
     UsePopupScript(nullptr);
+    ForgetRenamedDevices();
     SetProgramStartValues();
 }
 

@@ -32,6 +32,9 @@ void LoadProgramPanels();
 
 // Processes events for about `seconds` (replies, timers).
 void Pump(double seconds);
+// Processes events until `done` or `seconds` passed; true when done. The
+// limit is generous: a loaded machine only makes it take longer.
+bool PumpUntil(const std::function<bool()>& done, double seconds = 5.0);
 
 // The text the status line shows now.
 std::string StatusText();
