@@ -16,6 +16,9 @@ using namespace karvo::test;
 
 namespace {
 
+// Longer than the least gap between two drawings of the graphs.
+constexpr double kPastDrawGap = 0.05;
+
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
 public:
@@ -81,18 +84,23 @@ TEST(IndicatorRepaint, AFramesValueAndItsGraphArePaintedTogether)
     ASSERT_NE(field, nullptr);
     ASSERT_NE(chart, nullptr);
     double values[] = {100, 200};
+    PaintCounter chartPaints;
+    chart->installEventFilter(&chartPaints);
     SetCtrlVal(pHandle, PANEL_MEASUREPIX, 1.0);
     PlotStripChart(pHandle, PANEL_STRIPCHART, values, 1, 0, 0, 0);
-    Pump(0.1); // past the least gap between drawings
+    ASSERT_TRUE(PumpUntil([&] { return chartPaints.paints > 0; }));
+    chart->removeEventFilter(&chartPaints);
 
     PaintPasses passes(panel->window(), field, chart);
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
+        Pump(kPastDrawGap); // a drawing sooner would wait for the gap
         passes.firstPainted.clear();
         passes.secondPainted.clear();
         SetCtrlVal(pHandle, PANEL_MEASUREPIX, double(frame + 2));
         PlotStripChart(pHandle, PANEL_STRIPCHART, values + frame % 2, 1, 0, 0, 0);
-        Pump(0.1);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return !passes.firstPainted.empty() && !passes.secondPainted.empty(); }));
         ASSERT_EQ(passes.firstPainted.size(), 1u);
         ASSERT_EQ(passes.secondPainted.size(), 1u);
         EXPECT_EQ(passes.firstPainted[0], passes.secondPainted[0]);
@@ -104,6 +112,9 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
     LoadProgramPanels();
     DisplayPanel(pHandle);
     auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    // Another widget of the window, repainted on purpose.
+    auto* marker = panel->findChild<QWidget*>(QStringLiteral("PANEL_STATUS"));
+    ASSERT_NE(marker, nullptr);
     const struct {
         const char* name;
         int control;
@@ -120,14 +131,19 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
         PaintCounter counter;
         field->installEventFilter(&counter);
         SetCtrlVal(pHandle, c.control, c.first);
-        Pump(0.05);
+        ASSERT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
         counter.paints = 0;
         SetCtrlVal(pHandle, c.control, c.first);
-        Pump(0.05);
+        // A paint pass of the window paints every widget that waits for one:
+        // once the marker was painted, a repaint of the field would have been.
+        PaintCounter markerPaints;
+        marker->installEventFilter(&markerPaints);
+        marker->update();
+        ASSERT_TRUE(PumpUntil([&] { return markerPaints.paints > 0; }));
+        marker->removeEventFilter(&markerPaints);
         EXPECT_EQ(counter.paints, 0);
         SetCtrlVal(pHandle, c.control, c.second);
-        Pump(0.05);
-        EXPECT_GT(counter.paints, 0);
+        EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, c.control), c.second);
         field->removeEventFilter(&counter);
     }

@@ -2,6 +2,7 @@
 // and the page buttons, and Esc as Stop while a loop runs, pressed as key
 // events on the widgets themselves.
 #include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
 
 #include "platform/ui.h"
 
@@ -63,18 +64,23 @@ TEST_P(KeyboardLoop, AltLetterStartsAndEscStops)
 {
     const LoopKey& c = GetParam();
     int duringLoop = -1;
+    bool escaped = false;
     At(1.0, [&] {
         duringLoop = requestsOf(*sensor, c.command);
         pressKey(Qt::Key_Escape);
+        escaped = true;
     });
+    const StatusLog log(true);
     const int before = requestsOf(*sensor, c.command);
     pressKey(c.key, Qt::AltModifier);
-    Pump(2.5); // the button's press comes through the event loop; the loop runs inside
+    // The button's press comes through the event loop; the loop runs inside.
+    ASSERT_TRUE(PumpUntil([&] {
+        return escaped && stop_flag == 1 && Dimmed(pHandle, PANEL_LOOPLOCK1) == 0;
+    }));
     EXPECT_GT(duringLoop, before + 2) << "the loop ran";
-    EXPECT_EQ(stop_flag, 1);
-    const int afterStop = requestsOf(*sensor, c.command);
+    const std::size_t writesAtStop = log.writeTimes().size();
     Pump(0.5);
-    EXPECT_EQ(requestsOf(*sensor, c.command), afterStop) << "the loop has ended";
+    EXPECT_EQ(log.writeTimes().size(), writesAtStop) << "the loop has ended";
     EXPECT_EQ(Dimmed(pHandle, PANEL_LOOPLOCK1), 0);
 }
 
@@ -89,11 +95,11 @@ TEST_F(Keyboard, AltGReadsAndAltESendsTheBanks)
 {
     const int reads = requestsOf(*sensor, 2);
     pressKey(Qt::Key_G, Qt::AltModifier);
-    Pump(1.0);
+    EXPECT_TRUE(PumpUntil([&] { return requestsOf(*sensor, 2) >= reads + 2; }));
     EXPECT_EQ(requestsOf(*sensor, 2), reads + 2);
 
     pressKey(Qt::Key_E, Qt::AltModifier);
-    Pump(1.0);
+    EXPECT_TRUE(PumpUntil([&] { return requestsOf(*sensor, 1) >= 2; }));
     EXPECT_EQ(requestsOf(*sensor, 1), 2);
 }
 
@@ -101,16 +107,13 @@ TEST_F(Keyboard, AltLettersShowThePages)
 {
     auto shown = [](int page) { return static_cast<QWidget*>(PanelWidget(page))->isVisible(); };
     pressKey(Qt::Key_T, Qt::AltModifier);
-    Pump(0.3);
-    EXPECT_TRUE(shown(pPara2));
+    EXPECT_TRUE(PumpUntil([&] { return shown(pPara2); }));
     EXPECT_FALSE(shown(pPara1));
     pressKey(Qt::Key_C, Qt::AltModifier);
-    Pump(0.3);
-    EXPECT_TRUE(shown(pCalib));
+    EXPECT_TRUE(PumpUntil([&] { return shown(pCalib); }));
     EXPECT_FALSE(shown(pPara2));
     pressKey(Qt::Key_P, Qt::AltModifier);
-    Pump(0.3);
-    EXPECT_TRUE(shown(pPara1));
+    EXPECT_TRUE(PumpUntil([&] { return shown(pPara1); }));
     EXPECT_FALSE(shown(pCalib));
 }
 

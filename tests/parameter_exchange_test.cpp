@@ -29,15 +29,18 @@ void press(int control)
 }
 
 // Get and Send both go bank by bank: bank 0 (sub-code 0), then bank 1
-// (sub-code 1) about 0.1 s later, with the store's command word.
-void expectBankPair(const std::vector<WireRequest>& wire, int command)
+// (sub-code 1) at least 0.1 s later, with the store's command word. The gap
+// is taken from the program's own write times.
+void expectBankPair(const std::vector<WireRequest>& wire, const std::vector<double>& writes,
+                    int command)
 {
     ASSERT_EQ(wire.size(), 2u);
     for (int bank = 0; bank < 2; ++bank) {
         EXPECT_EQ(wire[std::size_t(bank)].command, command) << "bank " << bank;
         EXPECT_EQ(wire[std::size_t(bank)].subCode, bank) << "bank " << bank;
     }
-    EXPECT_GE(wire[1].time - wire[0].time, 0.09); // 0.1 s, less the sensor thread's jitter
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_GE(writes[1] - writes[0], 0.099);
 }
 
 struct GetCase {
@@ -70,13 +73,13 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     const auto before = RecordWords();
     sensor->clearWire();
 
-    const StatusLog log;
+    const StatusLog log(true);
     const double t0 = monotonicSeconds();
     press(PANEL_BTNGET);
     const double took = monotonicSeconds() - t0;
 
     const std::vector<WireRequest> wire = WireRequests(*sensor);
-    expectBankPair(wire, c.command);
+    expectBankPair(wire, log.writeTimes(), c.command);
     // A read request carries the bank's current record words.
     for (int i = 0; i < 15 && wire.size() == 2; ++i)
         EXPECT_EQ(wire[0].payload[i], before[3 + i]) << "word " << i;
@@ -148,16 +151,17 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     parameter[0] = 0;
     sensor->clearWire();
 
-    const StatusLog log;
+    const StatusLog log(true);
     press(PANEL_BTNSEND);
     ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
     const std::vector<std::string> texts = {"Transmit...", "Transmit ...", "Line Ok!"};
     EXPECT_EQ(log.texts(), texts);
 
     const std::vector<WireRequest> wire = WireRequests(*sensor);
-    expectBankPair(wire, c.command);
+    expectBankPair(wire, log.writeTimes(), c.command);
     ASSERT_EQ(wire.size(), 2u);
-    EXPECT_LT(wire[1].time - wire[0].time, 0.5) << "no reply is awaited between the banks";
+    const std::vector<double> writes = log.writeTimes();
+    EXPECT_LT(writes[1] - writes[0], 0.5) << "no reply is awaited between the banks";
     EXPECT_EQ(wire[0].payload[6], 444);    // setpoint
     EXPECT_EQ(wire[0].payload[7], 33);     // upper tolerance
     EXPECT_EQ(wire[1].payload[11], 1536);  // stored slope, low word

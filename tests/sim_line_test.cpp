@@ -80,12 +80,18 @@ TEST_F(SimLine, QueuedRepliesFollowEachOtherOnTheLine)
         << "the second waits for the first";
 }
 
+// Measured on the sensor's own clock, from the request's arrival to the
+// reply's write: a loaded machine that wakes the reader late does not count.
+// Paced at 19200 baud the same exchange would take 37.5 ms.
 TEST_F(SimLine, BaudZeroAnswersAtOnce)
 {
-    const double start = monotonicSeconds();
     ASSERT_TRUE(line.write(requestBytes(5, 0)));
     EXPECT_EQ(line.read(36, kWait).size(), 36u);
-    EXPECT_LT(monotonicSeconds() - start, 0.020);
+    const auto rq = sim.requests();
+    const auto rp = sim.replies();
+    ASSERT_EQ(rq.size(), 1u);
+    ASSERT_EQ(rp.size(), 1u);
+    EXPECT_LT(rp[0].time - rq[0].time, 0.020);
 }
 
 // Each fault as it shows on the line; the next request is answered normally

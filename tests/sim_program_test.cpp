@@ -200,16 +200,15 @@ TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
         EXPECT_TRUE(client.lineLost()) << "dropped out";
     }
     // The line comes back 0.3 s after the drop-out; a loaded machine may
-    // wake the simulator later, so look for it for a while.
-    usleep(500000);
+    // wake the simulator later, so look for it until it opens.
     std::unique_ptr<LineClient> opened;
-    for (const double giveUp = monotonicSeconds() + 5.0; !opened;) {
+    for (const double giveUp = monotonicSeconds() + 10.0; !opened;) {
         try {
             opened = std::make_unique<LineClient>(link);
         } catch (const std::system_error&) {
             if (monotonicSeconds() > giveUp)
                 throw;
-            usleep(100000);
+            usleep(20000);
         }
     }
     LineClient& back = *opened;

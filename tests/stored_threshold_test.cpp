@@ -115,11 +115,15 @@ TEST_F(PacedStoredThresholdTest, ConnectionSequenceReadsTheStoredCurveBeforeTheF
     EXPECT_EQ(OverlappingRequests(*sensor), "");
     EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
 
-    // A pause after bank 1, none before the firmware text.
+    // A pause after bank 1, none before the firmware text: the firmware
+    // text is asked sooner after the curve's last block than the curve is
+    // after bank 1, measured in the same run, so a loaded machine that is
+    // slow throughout does not count.
     const std::vector<sim::WireRecord> replies = sensor->replies();
     ASSERT_EQ(replies.size(), 9u);
-    EXPECT_GE(requests[4].time - replies[3].time, 0.1);
-    EXPECT_LT(requests[8].time - replies[7].time, 0.1);
+    const double pause = requests[4].time - replies[3].time;
+    EXPECT_GE(pause, 0.1);
+    EXPECT_LT(requests[8].time - replies[7].time, pause);
 }
 
 TEST_F(StoredThresholdTest, StoreAsksSendsTheLevelAndReadsTheCurveBack)

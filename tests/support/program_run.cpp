@@ -51,8 +51,14 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
             unsetenv(name.c_str());
         for (const std::string& e : options.env)
             putenv(strdup(e.c_str()));
-        if (options.sigintIgnored)
-            signal(SIGINT, SIG_IGN);
+        // The child gets SIGINT as the case asks, whatever the suite was
+        // started with: a suite started as a script's background job ignores
+        // SIGINT, and the program rightly keeps an ignored SIGINT ignored.
+        signal(SIGINT, options.sigintIgnored ? SIG_IGN : SIG_DFL);
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : options.args)
             argv.push_back(const_cast<char*>(arg.c_str()));

@@ -1,5 +1,7 @@
 #include "tests/support/status_log.h"
 
+#include "platform/ui.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -10,6 +12,7 @@ namespace karvo::test {
 namespace {
 
 std::vector<std::string> g_texts;
+std::vector<double> g_writes;
 QtMessageHandler g_previous = nullptr;
 
 void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -18,16 +21,24 @@ void record(QtMsgType type, const QMessageLogContext& context, const QString& me
         g_texts.push_back(message.toStdString());
         return;
     }
+    if (context.category && std::strcmp(context.category, "karvo.link") == 0) {
+        if (message.startsWith(QLatin1String("TX")))
+            g_writes.push_back(Timer());
+        return;
+    }
     if (g_previous)
         g_previous(type, context, message);
 }
 
 } // namespace
 
-StatusLog::StatusLog()
+StatusLog::StatusLog(bool lineWrites)
 {
     g_texts.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("karvo.status.debug=true"));
+    g_writes.clear();
+    QLoggingCategory::setFilterRules(lineWrites
+                                         ? QStringLiteral("karvo.status.debug=true\nkarvo.link.debug=true")
+                                         : QStringLiteral("karvo.status.debug=true"));
     g_previous = qInstallMessageHandler(record);
 }
 
@@ -40,6 +51,11 @@ StatusLog::~StatusLog()
 std::vector<std::string> StatusLog::texts() const
 {
     return g_texts;
+}
+
+std::vector<double> StatusLog::writeTimes() const
+{
+    return g_writes;
 }
 
 bool StatusLog::contains(const std::string& text) const
