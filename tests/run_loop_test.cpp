@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
 
 using namespace karvo;
 using namespace karvo::test;
@@ -408,12 +409,22 @@ TEST_F(RunLoopTest, TeachDuringThePaceWaitLeavesTheWaitingFrameUnshown)
         return stop_flag == 0 && !ExchangeInProgress() && !replies.empty() &&
                sim::monotonicSeconds() - replies.back().time > 0.005;
     };
+    // The left edge as the loop leaves it and as the panel shows it, looked
+    // at between the passes from the Teach to the stop.
+    std::set<int> edgesSeen;
+    std::function<void()> watch = [&] {
+        edgesSeen.insert(Ledge);
+        edgesSeen.insert(IntValue(pHandle, PANEL_LEDGE));
+        if (stop_flag == 0)
+            At(0.001, watch);
+    };
     double taught = 0;
     const double giveUp = Timer() + 3.0;
     std::function<void()> poll = [&] {
         if (inPaceWait()) {
             SimulateCtrlEvent(pHandle, PANEL_BTNTEACH, EVENT_COMMIT);
             taught = sim::monotonicSeconds();
+            watch();
             At(0.3, [] { PressStop(); });
         } else if (Timer() < giveUp) {
             At(0.001, poll);
@@ -432,7 +443,7 @@ TEST_F(RunLoopTest, TeachDuringThePaceWaitLeavesTheWaitingFrameUnshown)
         const double measured = arrayNORM[kTracesPerSet * k + 3];
         EXPECT_TRUE(measured == 0 || measured == live.mvalue) << "set " << k << ": " << measured;
     }
-    EXPECT_EQ(Ledge, 300);
+    EXPECT_EQ(edgesSeen, std::set<int>{300});
     EXPECT_EQ(Redge, 700);
     EXPECT_EQ(parameter[kRecSetpoint], bank0[6]);
     // The loop went on after the Teach, and every request after it carried
