@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,10 @@ constexpr int kExitUsage = 2; // a file that cannot be read or written
 
 int linesWith(const std::string& text, const std::string& part)
 {
-    int n = 0;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        n += line.find(part) != std::string::npos;
-    return n;
+    const auto lines = TextLines(text);
+    return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
 }
 
 std::vector<std::string> folderEntries(const std::string& dir)
