@@ -134,7 +134,8 @@ bool SameFile(const char* a, const char* b)
         return false;
     const QFileInfo first(pathFromProgram(a)), second(pathFromProgram(b));
 #ifndef Q_OS_WIN
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     const bool firstThere = ::stat(first.filePath().toLocal8Bit().constData(), &sa) == 0;
     const bool secondThere = ::stat(second.filePath().toLocal8Bit().constData(), &sb) == 0;
     if (firstThere && secondThere)
@@ -142,8 +143,10 @@ bool SameFile(const char* a, const char* b)
     if (firstThere != secondThere)
         return false;
 #else
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    if (first.exists() && second.exists()) {
+        const QString real = first.canonicalFilePath();
+        return real.compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    }
     if (first.exists() != second.exists())
         return false;
 #endif

@@ -31,7 +31,8 @@ void writeToLogFile(QtMsgType type, const QMessageLogContext& context, const QSt
         const QByteArray line = qFormatLogMessage(type, context, text).toUtf8() + '\n';
         if (g_logFile->write(line) != line.size() || !g_logFile->flush()) {
             // Said once: further lines would fail the same way.
-            std::fprintf(stderr, "karvo-divar: the log %s cannot be written (%s); logging stopped\n",
+            std::fprintf(stderr,
+                         "karvo-divar: the log %s cannot be written (%s); logging stopped\n",
                          qPrintable(g_logFile->fileName()), qPrintable(g_logFile->errorString()));
             g_logFile.reset();
         }

@@ -223,10 +223,9 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         if (table.empty())
             return openFailure(kComNoPortFound, QString(), QStringLiteral("no serial port found"));
         if (port < 1 || port > int(table.size()))
-            return openFailure(kComInvalidPort, QString(),
-                               QStringLiteral("no port %1: the ports are 1 to %2")
-                                   .arg(port)
-                                   .arg(table.size()));
+            return openFailure(
+                kComInvalidPort, QString(),
+                QStringLiteral("no port %1: the ports are 1 to %2").arg(port).arg(table.size()));
         device = QString::fromStdString(table[std::size_t(port - 1)].device);
     }
     CloseCom(port);

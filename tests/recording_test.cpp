@@ -220,7 +220,8 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)
         const char* says;
     } cases[] = {
         {pipe, "Recording file not opened! (Not a regular file)"},
-        {dir + "/no-such-folder/frames.csv", "Recording file not opened! (No such file or directory)"},
+        {dir + "/no-such-folder/frames.csv",
+         "Recording file not opened! (No such file or directory)"},
         {dir, "Recording file not opened! (Is a directory)"},
     };
     for (const auto& c : cases) {
