@@ -34,7 +34,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/../README.md ${CMAKE_CURRENT_LIST_DIR}/.
   DESTINATION share/doc/karvo-divar)
 # Debian keeps man pages compressed; the page is compressed when CMake
 # configures, and again whenever it changes.
-set(KARVO_MAN_PAGE ${CMAKE_CURRENT_LIST_DIR}/../resources/karvo-divar.1)
+set(KARVO_MAN_PAGE ${CMAKE_CURRENT_LIST_DIR}/../doc/karvo-divar.1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KARVO_MAN_PAGE})
 file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/karvo-divar.1.gz PATHS ${KARVO_MAN_PAGE}
   FORMAT raw COMPRESSION GZip)

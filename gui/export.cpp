@@ -32,7 +32,7 @@ void showWritten(const char* what, const char* path)
 
 void showNotWritten()
 {
-    SetStatusText(kNotWritten);
+    SetStatusText(WithFileReason(kNotWritten).c_str());
     ShowStatusText();
 }
 

@@ -35,3 +35,9 @@ const char* FileBaseName(const char* path)
             base = c + 1;
     return base;
 }
+
+std::string WithFileReason(const char* text)
+{
+    const std::string reason = LastFileError();
+    return reason.empty() ? std::string(text) : std::string(text) + " (" + reason + ")";
+}

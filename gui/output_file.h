@@ -22,3 +22,7 @@ std::string TimestampedName(const char* stem, const char* extension);
 
 // The last part of a path, for status texts.
 const char* FileBaseName(const char* path);
+
+// A failure's status text with the system's reason for the file operation
+// that just failed: "Export file not written! (No space left on device)".
+std::string WithFileReason(const char* text);

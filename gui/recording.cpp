@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kPathBytes = 1024;
+constexpr const char* kStopped = "Recording stopped - file not written!";
 constexpr const char* kHeader =
     "time_ms,Ledge,Redge,Mvalue,umValue_low,umValue_high,setpoint,tol,edcnt,mvstart,mvend,"
     "dynpow,anaMax,anaMin,in0,videoMax,trk_flag,measured_px,measured_mm,tolerance\n";
@@ -48,8 +49,9 @@ void closeRecording()
 
 void failRecording()
 {
+    const std::string text = WithFileReason(kStopped);
     closeRecording();
-    SetStatusText("Recording stopped - file not written!");
+    SetStatusText(text.c_str());
     ShowStatusText();
 }
 
@@ -65,7 +67,7 @@ void startRecording()
     g_file = OpenGrowingFile(g_path);
     if (!g_file) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-        SetStatusText("Recording file not opened!");
+        SetStatusText(WithFileReason("Recording file not opened!").c_str());
         ShowStatusText();
         return;
     }
@@ -131,7 +133,7 @@ void EndRecording()
     SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
     const std::string outcome =
         closed ? "Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path)
-               : "Recording stopped - file not written!";
+               : WithFileReason(kStopped);
     SetStatusText(outcome.c_str());
     ShowStatusText();
 }

@@ -10,14 +10,31 @@
 #include <string>
 
 // Writes `size` bytes to a temporary file beside `path` and, only when all of
-// them reached the disk, puts it in place of `path` in one step. On failure the
-// file that was there stays as it was. Returns 1 on success, 0 on failure.
+// them reached the disk (written, flushed and synced), puts it in place of
+// `path` in one step. On failure (a full disk, a quota, a file-size limit, a
+// folder that may not be written) the file that was there stays as it was
+// and no temporary file is left. Returns 1 on success, 0 on failure.
 int WriteWholeFile(const char* path, const char* data, std::size_t size);
 
 // Reads the whole file into `bytes`. Returns 1 on success; 0 when the path is
 // missing, is a folder, cannot be opened or read, or holds more than
 // `maxBytes` bytes (then `bytes` is left empty).
 int ReadWholeFile(const char* path, std::size_t maxBytes, std::string* bytes);
+
+// The system's reason for the last failure of a file operation declared
+// here (whole files, growing files, pictures), in the system's words: "No such file or directory",
+// "Permission denied", "No space left on device", "File too large", "Is a
+// directory". Empty when the last operation succeeded. Meant for texts that
+// already carry their own detail (the command line's lines, the program's
+// own status texts).
+std::string LastFileError();
+
+// True when `a` and `b` name the same file: by identity (device and inode)
+// when both exist, so that another spelling, a link or a symbolic link is
+// seen through; by their folder's real path and name when one does not exist
+// yet. Used to keep one file from being both the service log and the file a
+// run reads or writes.
+bool SameFile(const char* a, const char* b);
 
 // ---- a file that grows row by row (a recording) -------------------------------
 // Creates `path`, or empties it when it is a regular file. Anything else that

@@ -2,6 +2,7 @@
 // panel into a PNG file, which is written whole before it replaces an old one.
 #include "platform/files.h"
 #include "platform/graph_widget.h"
+#include "platform/qt_registry.h"
 
 #include <qcustomplot.h>
 
@@ -23,7 +24,9 @@ int WriteGraphPng(int panel, int control, const char* path)
     const QPixmap picture = plot->toPixmap(plot->width(), plot->height());
     QByteArray png;
     QBuffer buffer(&png);
-    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        noteFileError(QStringLiteral("the picture could not be made"));
         return 0;
+    }
     return WriteWholeFile(path, png.constData(), std::size_t(png.size()));
 }

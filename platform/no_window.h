@@ -14,5 +14,8 @@ void UsePortDevice(const char* device);
 
 // Turns on the status and link logs and writes them to `path` (emptied
 // first), one line per text or per transfer, each on disk as it comes.
-// 1 when the file could be opened, 0 when not.
+// 1 when the file could be opened, 0 when not (LastFileError() says why).
+// A later failed write is said once on standard error and ends the log,
+// not the run. Check SameFile() first: the log must not empty a file the
+// run reads or writes.
 int LogToFile(const char* path);

@@ -44,6 +44,10 @@ QString pathFromProgram(const char* path);
 // beside the program, or, for an installed program, in the data folder
 // ../share/karvo-divar next to its bin folder.
 QString fileBesideProgram(const char* file);
+
+// Keeps `reason` as the answer of LastFileError(), for the platform's file
+// users outside files.cpp (the service log).
+void noteFileError(const QString& reason);
 // Copies text into a caller's buffer of `size` bytes, cut to fit at a
 // character boundary, ended.
 void copyOut(const QString& text, char* out, std::size_t size);

@@ -52,6 +52,12 @@ std::vector<PortEntry> NumberPorts(const std::vector<PortEntry>& numbered,
 // deviceName empty: the device of the port table.
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
+// Why the last OpenComConfig failed, in plain words with the device:
+// "/dev/ttyUSB0: no such device", "/dev/ttyUSB0: busy (in use by another
+// program)", "/dev/ttyUSB0: permission denied (is the user in the dialout
+// group?)". Empty after a successful open. The failure codes stay as they
+// are; this is the detail for texts that carry one (the command line).
+std::string LastComOpenError();
 int CloseCom(int port);
 int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 #endif
 #include <memory>
 
@@ -121,7 +123,41 @@ int openErrorCode(QSerialPort::SerialPortError error)
     }
 }
 
+// Why the last open failed, for LastComOpenError().
+std::string g_openError;
+
+int openFailure(int code, const QString& device, const QString& why)
+{
+    g_openError = (device.isEmpty() ? why : device + QStringLiteral(": ") + why).toStdString();
+    qCDebug(karvoLink).noquote() << "port not opened:" << QString::fromStdString(g_openError);
+    return code;
+}
+
+// The reason for a port the system would not open. Refused rights and a
+// port held by another program both come as a permission error (a lock
+// file, an exclusive open); the rights themselves tell them apart.
+QString openErrorReason(const QSerialPort& serial, const QString& device)
+{
+    switch (serial.error()) {
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("no such device");
+    case QSerialPort::PermissionError:
+#ifndef Q_OS_WIN
+        if (::faccessat(AT_FDCWD, device.toLocal8Bit().constData(), R_OK | W_OK, AT_EACCESS) != 0)
+            return QStringLiteral("permission denied (is the user in the dialout group?)");
+#else
+        (void)device;
+#endif
+        return QStringLiteral("busy (in use by another program)");
+    default: return serial.errorString();
+    }
+}
+
 } // namespace
+
+std::string LastComOpenError()
+{
+    return g_openError;
+}
 
 namespace {
 // The one device the command line named, if it named one.
@@ -180,28 +216,32 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
                   int stopBits, int inputQueueSize, int outputQueueSize)
 {
     (void)outputQueueSize;
+    g_openError.clear();
     QString device = pathFromProgram(deviceName);
     if (device.isEmpty()) {
         const std::vector<PortEntry> table = ComPortTable();
         if (table.empty())
-            return kComNoPortFound;
+            return openFailure(kComNoPortFound, QString(), QStringLiteral("no serial port found"));
         if (port < 1 || port > int(table.size()))
-            return kComInvalidPort;
+            return openFailure(
+                kComInvalidPort, QString(),
+                QStringLiteral("no port %1: the ports are 1 to %2").arg(port).arg(table.size()));
         device = QString::fromStdString(table[std::size_t(port - 1)].device);
     }
     CloseCom(port);
 #ifndef Q_OS_WIN
     if (!QFileInfo::exists(device))
-        return kComNoPortFound;
+        return openFailure(kComNoPortFound, device, QStringLiteral("no such device"));
 #endif
     if (parity != NO_PARITY || dataBits < 5 || dataBits > 8 || (stopBits != 1 && stopBits != 2) ||
         baudRate <= 0)
-        return kComInvalidParameter;
+        return openFailure(kComInvalidParameter, device, QStringLiteral("invalid line settings"));
 
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(device);
     if (!serial->open(QIODevice::ReadWrite))
-        return openErrorCode(serial->error());
+        return openFailure(openErrorCode(serial->error()), device,
+                           openErrorReason(*serial, device));
     const bool configured =
         serial->setBaudRate(qint32(baudRate)) &&
         serial->setDataBits(QSerialPort::DataBits(dataBits)) &&
@@ -210,8 +250,10 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         const int code = openErrorCode(serial->error());
+        const QString why = serial->errorString();
         serial->close();
-        return code == kComUnknownSystemError ? kComInvalidParameter : code;
+        return openFailure(code == kComUnknownSystemError ? kComInvalidParameter : code, device,
+                           why);
     }
     // The input queue holds at most its size: a line that floods the port
     // waits in the system's own buffer (and is lost there) instead of

@@ -2,6 +2,7 @@
 // chart's history and the video signal as CSV, each graph as PNG, always to
 // a file the operator named, written whole before it replaces an old one.
 #include "tests/support/file_names.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/output_file_test.h"
 
 #include "gui/export.h"
@@ -211,15 +212,48 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
     EXPECT_EQ(ReadText(path("old.csv")), StripChartCsv());
 }
 
-TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
     // A folder by the chosen name cannot be replaced by a file.
     mkdir(path("taken.png").c_str(), 0700);
     std::ofstream(path("taken.png") + "/inside") << "kept\n";
     Export(PANEL_BTNLINEPNG, path("taken.png"));
-    EXPECT_EQ(StatusText(), kNotWritten);
+    EXPECT_EQ(StatusText().rfind(std::string(kNotWritten) + " (", 0), 0u) << StatusText();
     EXPECT_EQ(ReadText(path("taken.png") + "/inside"), "kept\n");
 
     Export(PANEL_BTNVIDEOCSV, path("no-such-folder/video.csv"));
-    EXPECT_EQ(StatusText(), kNotWritten);
+    EXPECT_EQ(StatusText(), std::string(kNotWritten) + " (No such file or directory)");
+}
+
+// A full disk (here: a file-size limit far below the export's size): every
+// export says so and the old file keeps its bytes; no temporary file stays.
+TEST_F(ExportTest, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    RunFor(0.3);
+    const std::string old = "an older export, kept\n";
+    const struct {
+        int button;
+        const char* file;
+    } cases[] = {
+        {PANEL_BTNCHARTCSV, "chart.csv"},
+        {PANEL_BTNVIDEOCSV, "video.csv"},
+        {PANEL_BTNCHARTPNG, "chart.png"},
+        {PANEL_BTNLINEPNG, "line.png"},
+    };
+    script.confirm = 1;
+    for (const auto& c : cases) {
+        std::ofstream(path(c.file)) << old;
+        {
+            const FileSizeLimit fullDisk(old.size());
+            Export(c.button, path(c.file));
+        }
+        EXPECT_EQ(StatusText(), std::string(kNotWritten) + " (File too large)") << c.file;
+        EXPECT_EQ(ReadText(path(c.file)), old) << c.file;
+    }
+    EXPECT_EQ(std::system(("test \"$(ls -A '" + dir + "' | wc -l)\" -eq 4").c_str()), 0)
+        << "no temporary file is left beside the exports";
+
+    // With room again the same export replaces the old file.
+    Export(PANEL_BTNVIDEOCSV, path("video.csv"));
+    EXPECT_EQ(ReadText(path("video.csv")), VideoCsv());
 }

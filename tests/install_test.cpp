@@ -1,9 +1,10 @@
 // The installed program: `cmake --install` into a fresh prefix puts the
 // program, the simulator, the panel file, the bitmaps, the desktop entry,
 // the icons, the AppStream metadata, the README, the copyright and the man
-// page in place; the desktop files pass their
-// validators; the installed program, with its panel file only under
-// share/karvo-divar, connects to the installed simulator.
+// page in place; the desktop files pass their validators; the man page
+// names every option of the help text; the installed program, with its
+// panel file only under share/karvo-divar, connects to the installed
+// simulator.
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,9 +17,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,4 +134,47 @@ TEST_F(InstalledTree, InstalledProgramConnectsToTheInstalledSimulator)
         << run.output;
     EXPECT_NE(run.output.find("karvo.status: Waiting for firmware info ..."), std::string::npos)
         << run.output;
+}
+
+// The installed man page formats without a warning and names every option
+// the installed program's --help names, so that the two cannot drift apart.
+TEST_F(InstalledTree, ManPageNamesEveryOptionOfTheHelpText)
+{
+    const std::string page = prefix + "/share/man/man1/karvo-divar.1.gz";
+    const std::string text = prefix + "/karvo-divar.1";
+    ASSERT_EQ(std::system(("gzip -dc '" + page + "' > '" + text + "'").c_str()), 0);
+    if (haveCommand("groff")) {
+        const std::string check = "groff -man -ww -z '" + text + "' 2>&1";
+        std::string warnings;
+        if (FILE* pipe = popen(check.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                warnings += buffer;
+            pclose(pipe);
+        }
+        EXPECT_EQ(warnings, "");
+    }
+    std::ifstream in(text);
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // troff writes a minus as "\-".
+    for (std::size_t at; (at = source.find("\\-")) != std::string::npos;)
+        source.erase(at, 1);
+
+    RunOptions options;
+    options.args = {"--help"};
+    options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    const ProgramRun help = RunProgram(prefix + "/bin/karvo-divar", options);
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    const std::regex option(R"((^|[\s\[(|,])(--?[a-zA-Z][a-z-]*))");
+    int named = 0;
+    for (auto it = std::sregex_iterator(help.output.begin(), help.output.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[2];
+        // Qt's own window options are Qt's to document.
+        if (name.size() > 2 && name[1] != '-')
+            continue;
+        ++named;
+        EXPECT_NE(source.find(name), std::string::npos) << name << " is missing from the man page";
+    }
+    EXPECT_GE(named, 5) << help.output;
 }

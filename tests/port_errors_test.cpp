@@ -44,17 +44,28 @@ protected:
     }
 };
 
-TEST_F(PortOpen, RealFailuresMapToTheirCodes)
+// Each failure has its code and, for the command line, the reason in plain
+// words with the device.
+TEST_F(PortOpen, RealFailuresMapToTheirCodesAndReasons)
 {
     karvo::sim::SimSensor sensor;
-    SetPorts({sensor.devicePath(), "/dev/karvo-no-such-device", sensor.devicePath()});
-    EXPECT_EQ(OpenComConfig(4, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComInvalidPort);
-    EXPECT_EQ(OpenComConfig(0, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComInvalidPort);
-    EXPECT_EQ(OpenComConfig(2, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComNoPortFound);
-    EXPECT_EQ(OpenComConfig(1, "", 19200, NO_PARITY, 8, 1, 4096, 4096), 0);
+    const std::string device = sensor.devicePath();
+    SetPorts({device, "/dev/karvo-no-such-device", device});
+    auto open = [](int port, int dataBits) {
+        return OpenComConfig(port, "", 19200, NO_PARITY, dataBits, 1, 4096, 4096);
+    };
+    EXPECT_EQ(open(4, 8), kComInvalidPort);
+    EXPECT_EQ(LastComOpenError(), "no port 4: the ports are 1 to 3");
+    EXPECT_EQ(open(0, 8), kComInvalidPort);
+    EXPECT_EQ(open(2, 8), kComNoPortFound);
+    EXPECT_EQ(LastComOpenError(), "/dev/karvo-no-such-device: no such device");
+    EXPECT_EQ(open(1, 8), 0);
+    EXPECT_EQ(LastComOpenError(), "");
     // The same device again: held exclusively by port 1.
-    EXPECT_EQ(OpenComConfig(3, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComCannotOpen);
-    EXPECT_EQ(OpenComConfig(3, "", 19200, NO_PARITY, 9, 1, 4096, 4096), kComInvalidParameter);
+    EXPECT_EQ(open(3, 8), kComCannotOpen);
+    EXPECT_EQ(LastComOpenError(), device + ": busy (in use by another program)");
+    EXPECT_EQ(open(3, 9), kComInvalidParameter);
+    EXPECT_EQ(LastComOpenError(), device + ": invalid line settings");
     EXPECT_TRUE(ComIsOpen(1));
     EXPECT_EQ(CloseCom(1), 0);
     EXPECT_EQ(CloseCom(1), kComPortNotOpen) << "a second close reports, and does no harm";
@@ -67,6 +78,8 @@ TEST_F(PortOpen, ADeviceWithoutRightsCannotBeOpened)
     chmod(sensor.devicePath().c_str(), 0600);
     const ActAsOrdinaryUser user("/tmp");
     EXPECT_EQ(OpenComConfig(1, "", 19200, NO_PARITY, 8, 1, 4096, 4096), kComCannotOpen);
+    EXPECT_EQ(LastComOpenError(),
+              sensor.devicePath() + ": permission denied (is the user in the dialout group?)");
 }
 
 TEST_F(PortOpen, AnEmptyPortTableFindsNoPort)

@@ -3,6 +3,7 @@
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
 #include "tests/support/file_names.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/output_file_test.h"
 
 #include "gui/bar_graph.h"
@@ -12,11 +13,9 @@
 
 #include <QDateTime>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -216,13 +215,22 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)
 {
     const std::string pipe = dir + "/pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& name : {pipe, dir + "/no-such-folder/frames.csv", dir}) {
+    const struct {
+        std::string name;
+        const char* says;
+    } cases[] = {
+        {pipe, "Recording file not opened! (Not a regular file)"},
+        {dir + "/no-such-folder/frames.csv",
+         "Recording file not opened! (No such file or directory)"},
+        {dir, "Recording file not opened! (Is a directory)"},
+    };
+    for (const auto& c : cases) {
         const double start = Timer();
-        StartRecording(name);
-        EXPECT_LT(Timer() - start, 1.0) << name << " must not hold the program";
-        EXPECT_EQ(IsRecording(), 0) << name;
-        EXPECT_EQ(RecordButton(), 0) << name;
-        EXPECT_EQ(StatusText(), "Recording file not opened!") << name;
+        StartRecording(c.name);
+        EXPECT_LT(Timer() - start, 1.0) << c.name << " must not hold the program";
+        EXPECT_EQ(IsRecording(), 0) << c.name;
+        EXPECT_EQ(RecordButton(), 0) << c.name;
+        EXPECT_EQ(StatusText(), c.says) << c.name;
     }
 }
 
@@ -234,27 +242,22 @@ TEST_F(RecordingTest, AFailedWriteEndsTheRecordingAndKeepsWhatWasWritten)
     StartRecording(file);
     ASSERT_EQ(IsRecording(), 1);
 
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = kLimit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
     int recordingAtEnd = -1;
-    At(0.8, [&] {
-        recordingAtEnd = IsRecording();
-        PressStop();
-    });
-    const double start = Timer();
-    PressRun();
-    const double ran = Timer() - start;
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    double ran = 0;
+    {
+        const FileSizeLimit fullDisk(kLimit);
+        At(0.8, [&] {
+            recordingAtEnd = IsRecording();
+            PressStop();
+        });
+        const double start = Timer();
+        PressRun();
+        ran = Timer() - start;
+    }
 
     EXPECT_EQ(recordingAtEnd, 0);
     EXPECT_EQ(RecordButton(), 0);
-    EXPECT_EQ(StatusText(), "Recording stopped - file not written!");
+    EXPECT_EQ(StatusText(), "Recording stopped - file not written! (File too large)");
     EXPECT_GE(ran, 0.8) << "the run went on until Stop";
     const std::string text = ReadText(file);
     EXPECT_GT(text.size(), 2000u);

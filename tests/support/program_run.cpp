@@ -1,4 +1,5 @@
 #include "tests/support/program_run.h"
+#include "tests/support/file_size_limit.h"
 
 #include <vector>
 
@@ -59,6 +60,8 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
         sigemptyset(&interrupt);
         sigaddset(&interrupt, SIGINT);
         sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+        if (options.fileSizeLimit >= 0)
+            LimitFileSize(rlim_t(options.fileSizeLimit));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : options.args)
             argv.push_back(const_cast<char*>(arg.c_str()));

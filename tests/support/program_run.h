@@ -31,6 +31,7 @@ struct RunOptions {
     std::function<bool()> countFrom;
     double limit = 20;          // then it is killed
     bool sigintIgnored = false; // started with SIGINT ignored, as a script's background job
+    long fileSizeLimit = -1;    // bytes a file may grow to (a full disk); -1: no limit
 };
 
 // Starts `program` as `options` say and waits until it ends.
