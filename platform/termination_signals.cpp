@@ -5,6 +5,11 @@
 // connection waits process events before any window is shown) is held until
 // the event loop runs, so that start-up ends as usual and the program then
 // closes normally, with exit code 0.
+//
+// A run without a window (the command line) only notes the signal instead:
+// the run looks at the note between its steps, so that a bank pair or a file
+// replacement it has begun is finished and one it has not begun never starts.
+#include "platform/termination_signals.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"
 
@@ -13,9 +18,12 @@
 
 #ifdef Q_OS_WIN
 #include <QMetaObject>
+#include <atomic>
+#include <csignal>
 #include <windows.h>
 #else
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,3 +129,66 @@ void deliverHeldClose()
 }
 
 } // namespace karvo::platform
+
+// ---- the command line: the signal is only noted ---------------------------------
+
+namespace {
+
+// The first SIGINT or SIGTERM that came, 0 before one came.
+std::atomic<int> g_noted{0};
+
+void noteSignal(int signal)
+{
+    int none = 0;
+    g_noted.compare_exchange_strong(none, signal);
+}
+
+#ifdef Q_OS_WIN
+
+BOOL WINAPI onConsoleEventNoted(DWORD type)
+{
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
+        return FALSE;
+    noteSignal(type == CTRL_C_EVENT ? SIGINT : SIGTERM);
+    return TRUE;
+}
+
+int installNote()
+{
+    return SetConsoleCtrlHandler(onConsoleEventNoted, TRUE) ? 0 : -1;
+}
+
+#else
+
+void onSignalNoted(int signal)
+{
+    noteSignal(signal);
+}
+
+int installNote()
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignalNoted;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // A SIGINT ignored by whoever started the program stays ignored.
+    struct sigaction inherited = {};
+    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &action, nullptr);
+    return sigaction(SIGTERM, &action, nullptr) == 0 ? 0 : -1;
+}
+
+#endif
+
+} // namespace
+
+int NoteTerminationSignals()
+{
+    static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+    return installNote();
+}
+
+int NotedTerminationSignal()
+{
+    return g_noted.load();
+}
