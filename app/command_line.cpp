@@ -181,10 +181,15 @@ bool readArguments(int argc, const char* const* argv, Seen* seen, CommandLine* l
             if (i + 1 >= argc)
                 return wrong(line, std::string(option.name) + " needs a value");
             value = argv[++i];
-            if (!value.empty() && value[0] == '-')
-                return wrong(line, std::string(option.name) + " needs a value, not the option " +
-                                       value + " (write " + option.name + "=" + value +
+            if (!value.empty() && value[0] == '-') {
+                const std::string valueName = value.substr(0, value.find('='));
+                if (findOption(valueName) >= 0 || qtOption(valueName) != 0)
+                    return wrong(line, std::string(option.name) + " needs a value, not the option " +
+                                           valueName);
+                return wrong(line, std::string(option.name) + " needs a value, not '" + value +
+                                       "' (write " + option.name + "=" + value +
                                        " for a name that starts with -)");
+            }
         }
         if (value.empty())
             return wrong(line, std::string(option.name) + " needs a value");

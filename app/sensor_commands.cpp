@@ -176,7 +176,6 @@ int compareWithFile(const SensorCommand& command, int store,
         return finish(kExitSensor,
                       std::string("the sensor's banks could not be read (") + szStatus + ")");
     showProgress("Parameter-frame received! - Line Ok!");
-    WarnOfWordsKept(sensor, "the sensor's");
     if (const int signal = NotedTerminationSignal())
         return stopped(signal, ": nothing was compared");
     const std::string differences = ListDifferingWords(words, "file", sensor, storeName(store));
@@ -218,14 +217,9 @@ int runOnSensor(const SensorCommand& command)
     return kExitUsage;
 }
 
-} // namespace
-
-int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
+// Loads the hidden panels and runs the command on them.
+int runWithPanels(const SensorCommand& command)
 {
-    g_quiet = command.quiet;
-    NoteTerminationSignals();
-    if (InitRunTimeWithoutDisplay(argc, argv) < 0)
-        return finish(kExitUsage, "the run-time cannot start");
     if (!command.log.empty() && !LogToFile(command.log.c_str()))
         return finish(kExitUsage, command.log + ": the log cannot be written");
     if (LoadAllPanels() < 0)
@@ -234,8 +228,20 @@ int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
     SetStatusDisplay(showProgress);
-
     const int exitCode = runOnSensor(command);
     ShutDown();
+    return exitCode;
+}
+
+} // namespace
+
+int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
+{
+    g_quiet = command.quiet;
+    if (InitRunTimeWithoutDisplay(argc, argv) < 0)
+        return finish(kExitUsage, "the run-time cannot start");
+    NoteTerminationSignals();
+    const int exitCode = runWithPanels(command);
+    EndNotingTerminationSignals();
     return exitCode;
 }

@@ -123,7 +123,8 @@ int LoadParaFile(const char* path)
     unsigned short words[kParameterFileNumbers];
     std::string why;
     if (!ReadParameterFile(path, words, &why)) {
-        const std::string text = "Parameter file unreadable - " + why + " - nothing loaded!";
+        // Fits the status line: the reason's quote of a bad number is short.
+        const std::string text = "File not loaded - " + why;
         SetStatusText(text.c_str());
         return 0;
     }

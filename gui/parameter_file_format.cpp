@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kFieldWidth = 10;
 // A bad token is quoted in the reason up to this many characters.
-constexpr std::size_t kQuotedBytes = 20;
+constexpr std::size_t kQuotedBytes = 16;
 
 bool isSeparator(char c)
 {

@@ -2,6 +2,7 @@
 #include "platform/file_status.h"
 #include "platform/qt_registry.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 FileStatus ReadableFileStatus(const char* path, std::size_t maxBytes)
@@ -13,7 +14,9 @@ FileStatus ReadableFileStatus(const char* path, std::size_t maxBytes)
         return FileStatus::Folder;
     if (!info.isFile())
         return FileStatus::NotAFile;
-    if (!info.isReadable())
+    // Opening it asks the system with the rights the program runs with.
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
         return FileStatus::NotPermitted;
     if (info.size() > qint64(maxBytes))
         return FileStatus::TooLarge;

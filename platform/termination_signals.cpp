@@ -158,6 +158,11 @@ int installNote()
     return SetConsoleCtrlHandler(onConsoleEventNoted, TRUE) ? 0 : -1;
 }
 
+void removeNote()
+{
+    SetConsoleCtrlHandler(onConsoleEventNoted, FALSE);
+}
+
 #else
 
 void onSignalNoted(int signal)
@@ -165,17 +170,34 @@ void onSignalNoted(int signal)
     noteSignal(signal);
 }
 
+// The handlers in place before, put back when the run ends.
+struct sigaction g_formerInt = {};
+struct sigaction g_formerTerm = {};
+bool g_installed = false;
+
 int installNote()
 {
     struct sigaction action = {};
     action.sa_handler = onSignalNoted;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    if (sigaction(SIGINT, nullptr, &g_formerInt) != 0 ||
+        sigaction(SIGTERM, nullptr, &g_formerTerm) != 0)
+        return -1;
+    g_installed = true;
     // A SIGINT ignored by whoever started the program stays ignored.
-    struct sigaction inherited = {};
-    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+    if (g_formerInt.sa_handler != SIG_IGN)
         sigaction(SIGINT, &action, nullptr);
     return sigaction(SIGTERM, &action, nullptr) == 0 ? 0 : -1;
+}
+
+void removeNote()
+{
+    if (!g_installed)
+        return;
+    g_installed = false;
+    sigaction(SIGINT, &g_formerInt, nullptr);
+    sigaction(SIGTERM, &g_formerTerm, nullptr);
 }
 
 #endif
@@ -185,7 +207,13 @@ int installNote()
 int NoteTerminationSignals()
 {
     static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+    g_noted = 0;
     return installNote();
+}
+
+void EndNotingTerminationSignals()
+{
+    removeNote();
 }
 
 int NotedTerminationSignal()

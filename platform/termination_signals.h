@@ -8,5 +8,9 @@
 // 0, or -1 when the handlers cannot be installed.
 int NoteTerminationSignals();
 
+// Puts back the handlers that were there before (a test that runs a
+// command in its own process).
+void EndNotingTerminationSignals();
+
 // The first signal noted (SIGINT or SIGTERM), 0 while none came.
 int NotedTerminationSignal();
