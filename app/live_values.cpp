@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kMissesToGiveUp = 3;
+
 // Every raw request carries bank 0 of the record, as the window's run loop
 // sends it: the sensor's own RAM words, read first.
 bool takeSensorBanks()
@@ -73,10 +75,22 @@ int MonitorLiveValues(const std::string& port, long frames)
     bool written = SendRawRequest(&raw);
     const double start = Timer();
     long long rows = 0;
+    int misses = 0; // requests in a row that got no answer in time
     for (;;) {
-        if (!WaitRawFrame(&raw, written))
-            return finish(kExitSensor, "the sensor stopped answering (" + std::string(szStatus) +
-                                           ") after " + framesFrom(rows, port));
+        if (!WaitRawFrame(&raw, written)) {
+            // One lost or late answer does not end a shift's log: the
+            // exchange keeps a late one from counting for the next request.
+            if (++misses >= kMissesToGiveUp)
+                return finish(kExitSensor, "the sensor stopped answering (" +
+                                               std::string(szStatus) + ") after " +
+                                               framesFrom(rows, port));
+            if (NotedTerminationSignal() != 0)
+                break;
+            CopyVarsToPP(0);
+            written = SendRawRequest(&raw);
+            continue;
+        }
+        misses = 0;
         const bool rawFrame = graph_flag == 1;
         graph_flag = 0;
         if (rawFrame)

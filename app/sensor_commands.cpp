@@ -132,8 +132,11 @@ int getToFile(const SensorCommand& command, int store)
     WarnOfWordsKept(words, "the sensor's");
     if (const int signal = NotedTerminationSignal())
         return stopped(signal, ": nothing was written, " + command.file + " is as it was");
-    if (!WriteParameterFile(command.file.c_str(), words))
+    if (!WriteParameterFile(command.file.c_str(), words)) {
+        showProgress("Parameter file not written!");
         return finish(kExitUsage, command.file + ": cannot be written");
+    }
+    showProgress("Parameter file written!");
     const std::string done = std::string("the sensor's ") + storeName(store) +
                              " banks written to " + command.file;
     if (const int signal = NotedTerminationSignal())

@@ -635,6 +635,60 @@ TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
     }
 }
 
+struct MonitorFault {
+    const char* name;
+    sim::Fault::Kind kind;
+    unsigned count; // 0: every raw frame from the sixth on
+    int exitCode;
+    int rows;
+};
+
+void PrintTo(const MonitorFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandLineMonitorFault : public CommandLine,
+                                public ::testing::WithParamInterface<MonitorFault> {};
+
+// A disturbed line never gives a torn or made-up row: the rows are whole
+// and as many as asked for, or the run ends with exit code 4 when the
+// sensor stays silent.
+TEST_P(CommandLineMonitorFault, RowsStayWholeOnADisturbedLine)
+{
+    const MonitorFault& c = GetParam();
+    sim::Fault fault;
+    fault.kind = c.kind;
+    fault.command = 8;
+    fault.count = c.count;
+    fault.skip = 5;
+    fault.length = 7;
+    fault.delay = 1.5;
+    sensor->setFault(fault);
+    const ProgramRun r = run({"--port", port(), "--monitor", "--frames", "20", "--quiet"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_EQ(monitorRows(r.output), c.rows) << r.output;
+    // Every line that starts like a row (a time, then a comma) is a whole row.
+    const std::regex rowStart(R"(^\d+,)");
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, rowStart))
+            EXPECT_EQ(monitorRows(line), 1) << line;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommandLineMonitorFault,
+    ::testing::Values(
+        MonitorFault{"NoiseAhead", sim::Fault::Kind::NoiseAhead, 3, 0, 20},
+        MonitorFault{"NoiseInside", sim::Fault::Kind::NoiseInside, 3, 0, 20},
+        MonitorFault{"Torn", sim::Fault::Kind::TornReply, 3, 0, 20},
+        MonitorFault{"Garbage", sim::Fault::Kind::Garbage, 2, 0, 20},
+        MonitorFault{"Late", sim::Fault::Kind::LateReply, 1, 0, 20},
+        MonitorFault{"SilentFromTheSixth", sim::Fault::Kind::Silent, 0, kExitSensor, 5}),
+    [](const ::testing::TestParamInfo<MonitorFault>& p) { return std::string(p.param.name); });
+// clang-format on
+
 // A sensor that does not keep what it was sent (here: its RAM changes
 // right after the write): the read-back lists the word, exit code 4. Run in
 // this process, so that the test can change the sensor at that moment.
