@@ -635,6 +635,53 @@ TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
     }
 }
 
+// Backup and restore on a disturbed line still move the sensor's exact
+// words: noise ahead of a reply, a torn or long reply, a slow EEPROM.
+TEST_F(CommandLine, BackupAndRestoreOnADisturbedLineMoveTheExactWords)
+{
+    const struct {
+        const char* what;
+        sim::Fault::Kind kind;
+        int command;
+        bool eeprom;
+    } cases[] = {
+        {"noise ahead of a bank", sim::Fault::Kind::NoiseAhead, 2, false},
+        {"torn bank", sim::Fault::Kind::TornReply, 2, false},
+        {"long bank reply", sim::Fault::Kind::LongReply, 2, false},
+        {"noise ahead of an EEPROM bank", sim::Fault::Kind::NoiseAhead, 4, true},
+        {"slow EEPROM", sim::Fault::Kind::SlowEeprom, 3, true},
+    };
+    const auto factory = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sensor->clearFaults();
+        sim::Fault fault;
+        fault.kind = c.kind;
+        fault.command = c.command;
+        fault.length = 9;
+        fault.busy = 0.3;
+        sensor->setFault(fault);
+        auto words = factory;
+        words[sim::kSetpoint] = 611;
+        words[15 + sim::kOffsetHigh] = 1;
+        WriteText(path("new.dat"), fileOf(words));
+        std::vector<std::string> send = {"--port", port(), "--send", path("new.dat")};
+        std::vector<std::string> get = {"--port", port(), "--get", path("back.dat")};
+        if (c.eeprom) {
+            send.push_back("--eeprom");
+            get.push_back("--eeprom");
+        }
+        const ProgramRun sent = run(send);
+        EXPECT_EQ(sent.exitCode, 0) << sent.output;
+        const ProgramRun got = run(get);
+        EXPECT_EQ(got.exitCode, 0) << got.output;
+        EXPECT_EQ(fileWords(path("back.dat")), words);
+        const auto held = c.eeprom ? bankWords(sensor->eepromBank(0), sensor->eepromBank(1))
+                                   : bankWords(sensor->ramBank(0), sensor->ramBank(1));
+        EXPECT_EQ(held, words);
+    }
+}
+
 struct MonitorFault {
     const char* name;
     sim::Fault::Kind kind;
