@@ -77,12 +77,40 @@ protected:
     // chosen: the command line must need neither.
     ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {})
     {
+        RunOptions options = optionsFor(std::move(args));
+        options.env = std::move(env);
+        return RunProgram(ProgramDir() + "/karvo-divar", options);
+    }
+    static RunOptions optionsFor(std::vector<std::string> args)
+    {
         RunOptions options;
         options.args = std::move(args);
-        options.env = std::move(env);
         options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
         options.limit = 30;
+        return options;
+    }
+    // Runs the program with `signal` sent `after` seconds after the sensor
+    // first saw a request with `command` (counted from now).
+    ProgramRun runSignalled(std::vector<std::string> args, int command, double after, int signal)
+    {
+        RunOptions options = optionsFor(std::move(args));
+        sim::SimSensor* s = sensor.get();
+        const std::size_t earlier = sensor->requests().size();
+        options.countFrom = [s, earlier, command] {
+            const auto commands = RequestCommands(*s);
+            return std::count(commands.begin() + long(earlier), commands.end(), command) > 0;
+        };
+        options.signals = {{after, signal}};
         return RunProgram(ProgramDir() + "/karvo-divar", options);
+    }
+    // The names in the test's folder.
+    std::vector<std::string> leftInFolder() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
@@ -184,19 +212,9 @@ TEST_F(CommandLine, OptionsTakeTheirValuesAfterAnEqualsSign)
 // reach it; the window closes on SIGTERM as it always does.
 TEST_F(CommandLine, PortAloneOpensTheWindowOnThatPort)
 {
-    RunOptions options;
-    options.args = {"--port", port(), "-platform", "offscreen", "--style=fusion"};
-    options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
-    options.limit = 30;
-    sim::SimSensor* s = sensor.get();
-    options.countFrom = [s] {
-        for (int command : RequestCommands(*s))
-            if (command == 2)
-                return true; // the window's connection reads the banks
-        return false;
-    };
-    options.signals = {{1.5, SIGTERM}};
-    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    // Once the window's connection reads the banks, it is closed.
+    const ProgramRun r =
+        runSignalled({"--port", port(), "-platform", "offscreen", "--style=fusion"}, 2, 1.5, SIGTERM);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const auto commands = RequestCommands(*sensor);
     ASSERT_GE(commands.size(), 2u) << r.output;
@@ -273,10 +291,7 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
     if (!c.unwritableFile) {
         EXPECT_EQ(ReadText(target), "old");
     }
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, c.unwritableFile ? std::vector<std::string>{}
+    EXPECT_EQ(leftInFolder(), c.unwritableFile ? std::vector<std::string>{}
                                      : std::vector<std::string>{"backup.dat"});
 }
 
@@ -482,20 +497,8 @@ TEST_P(CommandLineSignal, SendEndsWithBothBanksOrNeither)
     words[15 + sim::kDynThresholdLevel] = 77;
     WriteText(path("new.dat"), fileOf(words));
 
-    RunOptions options;
-    options.args = {"--port", port(), "--send", path("new.dat")};
-    options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
-    options.limit = 30;
-    sim::SimSensor* s = sensor.get();
-    const int from = c.fromCommand;
-    options.countFrom = [s, from] {
-        for (int command : RequestCommands(*s))
-            if (command == from)
-                return true;
-        return false;
-    };
-    options.signals = {{0, c.signal}};
-    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    const ProgramRun r =
+        runSignalled({"--port", port(), "--send", path("new.dat")}, c.fromCommand, 0, c.signal);
 
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_NE(r.output.find(std::string("karvo-divar: ") + c.says + "\n"), std::string::npos)
@@ -505,10 +508,7 @@ TEST_P(CommandLineSignal, SendEndsWithBothBanksOrNeither)
     for (int command : RequestCommands(*sensor))
         writes += command == 1;
     EXPECT_EQ(writes, c.sent ? 2 : 0);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"new.dat"});
+    EXPECT_EQ(leftInFolder(), std::vector<std::string>{"new.dat"});
 }
 
 // clang-format off
@@ -528,29 +528,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, GetStoppedBySignalKeepsTheOldFile)
 {
     WriteText(path("backup.dat"), "old");
-    RunOptions options;
-    options.args = {"--port", port(), "--get", path("backup.dat")};
-    options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
-    options.limit = 30;
-    sim::SimSensor* s = sensor.get();
-    options.countFrom = [s] {
-        for (int command : RequestCommands(*s))
-            if (command == 2)
-                return true;
-        return false;
-    };
-    options.signals = {{0, SIGINT}};
-    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    const ProgramRun r = runSignalled({"--port", port(), "--get", path("backup.dat")}, 2, 0, SIGINT);
     EXPECT_EQ(r.exitCode, 130) << r.output;
     EXPECT_NE(r.output.find("karvo-divar: stopped by SIGINT: nothing was written, " +
                             path("backup.dat") + " is as it was\n"),
               std::string::npos)
         << r.output;
     EXPECT_EQ(ReadText(path("backup.dat")), "old");
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"backup.dat"});
+    EXPECT_EQ(leftInFolder(), std::vector<std::string>{"backup.dat"});
 }
 
 // --list-ports numbers the ports as the window does, KARVO_PORTS first of all.
@@ -612,18 +597,7 @@ TEST_F(CommandLine, MonitorWritesOneRecordingRowPerRawFrame)
 TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
-        RunOptions options;
-        options.args = {"--port", port(), "--monitor"};
-        options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
-        options.limit = 30;
-        sim::SimSensor* s = sensor.get();
-        const std::size_t earlier = sensor->requests().size();
-        options.countFrom = [s, earlier] {
-            const auto commands = RequestCommands(*s);
-            return std::count(commands.begin() + long(earlier), commands.end(), 8) > 0;
-        };
-        options.signals = {{0.5, signal}};
-        const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+        const ProgramRun r = runSignalled({"--port", port(), "--monitor"}, 8, 0.5, signal);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         const int rows = monitorRows(r.output);
         EXPECT_GT(rows, 0) << r.output;
@@ -719,8 +693,9 @@ TEST_P(CommandLineMonitorFault, RowsStayWholeOnADisturbedLine)
     const std::regex rowStart(R"(^\d+,)");
     std::istringstream in(r.output);
     for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, rowStart))
+        if (std::regex_search(line, rowStart)) {
             EXPECT_EQ(monitorRows(line), 1) << line;
+        }
 }
 
 // clang-format off
