@@ -61,8 +61,21 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionId { kHelp, kVersion, kListPorts, kPort, kGet, kSend, kCompare, kEeprom, kMonitor,
-                kFrames, kQuiet, kLog, kOptionCount };
+enum OptionId {
+    kHelp,
+    kVersion,
+    kListPorts,
+    kPort,
+    kGet,
+    kSend,
+    kCompare,
+    kEeprom,
+    kMonitor,
+    kFrames,
+    kQuiet,
+    kLog,
+    kOptionCount
+};
 
 struct Option {
     const char* name;
@@ -79,11 +92,13 @@ const Option kOptions[kOptionCount] = {
 // clang-format on
 
 // Qt's own window options, without their dashes (Qt takes one or two).
+// clang-format off
 const char* const kQtOptionsWithValue[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
     "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
     "name", "title", "style", "stylesheet"};
 const char* const kQtFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+// clang-format on
 
 int findOption(const std::string& name)
 {
@@ -123,7 +138,8 @@ bool wrong(CommandLine* line, const std::string& what)
 // A whole number from 1 to a billion.
 bool frameCount(const std::string& text, long* frames)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const long long n = std::atoll(text.c_str());
     if (n < 1 || n > 1000000000)
@@ -152,9 +168,8 @@ bool readArguments(int argc, const char* const* argv, Seen* seen, CommandLine* l
         if (id < 0) {
             const int qt = qtOption(name);
             if (qt == 0)
-                return wrong(line, arg.empty() || arg[0] != '-'
-                                       ? "unexpected word '" + arg + "'"
-                                       : "unknown option " + name);
+                return wrong(line, arg.empty() || arg[0] != '-' ? "unexpected word '" + arg + "'"
+                                                                : "unknown option " + name);
             if (seen->firstQtOption.empty())
                 seen->firstQtOption = name;
             line->windowArgs.push_back(arg);
@@ -184,8 +199,8 @@ bool readArguments(int argc, const char* const* argv, Seen* seen, CommandLine* l
             if (!value.empty() && value[0] == '-') {
                 const std::string valueName = value.substr(0, value.find('='));
                 if (findOption(valueName) >= 0 || qtOption(valueName) != 0)
-                    return wrong(line, std::string(option.name) + " needs a value, not the option " +
-                                           valueName);
+                    return wrong(line, std::string(option.name) +
+                                           " needs a value, not the option " + valueName);
                 return wrong(line, std::string(option.name) + " needs a value, not '" + value +
                                        "' (write " + option.name + "=" + value +
                                        " for a name that starts with -)");

@@ -11,9 +11,9 @@
 struct CommandLine {
     enum class Kind { Window, Help, Version, ListPorts, Sensor, Wrong };
     Kind kind = Kind::Window;
-    SensorCommand command;              // Sensor; for the window only its port
+    SensorCommand command;               // Sensor; for the window only its port
     std::vector<std::string> windowArgs; // Window: the program's name, then Qt's own options
-    std::string wrong;                  // Wrong: what is wrong, in a few words
+    std::string wrong;                   // Wrong: what is wrong, in a few words
 };
 
 // Reads argv. Every argument must be ours: an option of the list, its value,

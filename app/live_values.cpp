@@ -95,8 +95,8 @@ int MonitorLiveValues(const std::string& port, long frames)
         graph_flag = 0;
         if (rawFrame)
             CopyPPtoRAWVars();
-        const bool last = (rawFrame && frames > 0 && rows + 1 >= frames) ||
-                          NotedTerminationSignal() != 0;
+        const bool last =
+            (rawFrame && frames > 0 && rows + 1 >= frames) || NotedTerminationSignal() != 0;
         if (!last) {
             CopyVarsToPP(0);
             written = SendRawRequest(&raw);
@@ -104,8 +104,8 @@ int MonitorLiveValues(const std::string& port, long frames)
         if (rawFrame) {
             const long long ms = std::llround((Timer() - start) * 1000.0);
             if (!writeOut(RecordingRow(ms)))
-                return finish(kExitUsage, "standard output cannot be written after " +
-                                              framesFrom(rows, port));
+                return finish(kExitUsage,
+                              "standard output cannot be written after " + framesFrom(rows, port));
             ++rows;
         }
         if (last)

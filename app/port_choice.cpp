@@ -12,7 +12,8 @@ namespace {
 // A port number: digits only, not zero, short enough to be a number.
 int portNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return std::atoi(text.c_str());
 }

@@ -137,8 +137,8 @@ int getToFile(const SensorCommand& command, int store)
         return finish(kExitUsage, command.file + ": cannot be written");
     }
     showProgress("Parameter file written!");
-    const std::string done = std::string("the sensor's ") + storeName(store) +
-                             " banks written to " + command.file;
+    const std::string done =
+        std::string("the sensor's ") + storeName(store) + " banks written to " + command.file;
     if (const int signal = NotedTerminationSignal())
         return stopped(signal, " after " + done);
     return finish(kExitOk, done);

@@ -112,8 +112,8 @@ std::string ListDifferingWords(const unsigned short a[kWords], const char* aName
     for (int i = 0; i < kWords; ++i) {
         if (a[i] == b[i])
             continue;
-        std::snprintf(line, sizeof line, "%s: %s %u, %s %u\n", ParameterWordName(i).c_str(),
-                      aName, a[i], bName, b[i]);
+        std::snprintf(line, sizeof line, "%s: %s %u, %s %u\n", ParameterWordName(i).c_str(), aName,
+                      a[i], bName, b[i]);
         differences += line;
     }
     return differences;
@@ -124,8 +124,7 @@ int CompareWithStore(int store, std::string* differences, const char* pagesName)
     unsigned short pages[kWords];
     unsigned short other[kWords];
     pageWords(pages);
-    const int read =
-        store == DATFILE ? fileWords(other) : ReadSensorBanks(store, pages, other);
+    const int read = store == DATFILE ? fileWords(other) : ReadSensorBanks(store, pages, other);
     if (!read)
         return 0;
     *differences = ListDifferingWords(pages, pagesName, other, storeName(store));

@@ -213,8 +213,8 @@ TEST_F(CommandLine, OptionsTakeTheirValuesAfterAnEqualsSign)
 TEST_F(CommandLine, PortAloneOpensTheWindowOnThatPort)
 {
     // Once the window's connection reads the banks, it is closed.
-    const ProgramRun r =
-        runSignalled({"--port", port(), "-platform", "offscreen", "--style=fusion"}, 2, 1.5, SIGTERM);
+    const ProgramRun r = runSignalled(
+        {"--port", port(), "-platform", "offscreen", "--style=fusion"}, 2, 1.5, SIGTERM);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const auto commands = RequestCommands(*sensor);
     ASSERT_GE(commands.size(), 2u) << r.output;
@@ -232,8 +232,8 @@ TEST_F(CommandLine, GetWritesBothRamBanksAfterTheLineCheckAndIdentification)
     EXPECT_NE(r.output.find("Echo Check - Line Ok!"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Parameter-frame received!"), std::string::npos) << r.output;
     // The sensor is named before anything is read.
-    const std::size_t named =
-        r.output.find("karvo-divar: sensor type 1 (1024 pixels), firmware 300: KARVO-LS V3.00 sim\n");
+    const std::size_t named = r.output.find(
+        "karvo-divar: sensor type 1 (1024 pixels), firmware 300: KARVO-LS V3.00 sim\n");
     ASSERT_NE(named, std::string::npos) << r.output;
     EXPECT_LT(named, r.output.find("Waiting for parameter-frame")) << r.output;
 }
@@ -292,7 +292,7 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
         EXPECT_EQ(ReadText(target), "old");
     }
     EXPECT_EQ(leftInFolder(), c.unwritableFile ? std::vector<std::string>{}
-                                     : std::vector<std::string>{"backup.dat"});
+                                               : std::vector<std::string>{"backup.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,8 +444,9 @@ TEST_F(CommandLine, AFilesWordTheWindowWouldRepairIsSentAndComparedAsItIs)
         {"right edge beyond the line", sim::kEvalRight, 3000,
          "the file's Right edge is 3000, outside 1 to 1024; kept as it is (the window would "
          "show 1024)"},
-        {"left edge 0", sim::kEvalLeft, 0, "is 0, outside 1 to 1024; kept as it is (the window "
-                                           "would show 1)"},
+        {"left edge 0", sim::kEvalLeft, 0,
+         "is 0, outside 1 to 1024; kept as it is (the window "
+         "would show 1)"},
         {"analog mode beyond its list", sim::kAnalogMode, 9,
          "is 9, outside 0 to 4; kept as it is (the window would show 0)"},
         {"static threshold below its range", sim::kStaticThreshold, 3,
@@ -528,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, GetStoppedBySignalKeepsTheOldFile)
 {
     WriteText(path("backup.dat"), "old");
-    const ProgramRun r = runSignalled({"--port", port(), "--get", path("backup.dat")}, 2, 0, SIGINT);
+    const ProgramRun r =
+        runSignalled({"--port", port(), "--get", path("backup.dat")}, 2, 0, SIGINT);
     EXPECT_EQ(r.exitCode, 130) << r.output;
     EXPECT_NE(r.output.find("karvo-divar: stopped by SIGINT: nothing was written, " +
                             path("backup.dat") + " is as it was\n"),
@@ -586,8 +588,7 @@ TEST_F(CommandLine, MonitorWritesOneRecordingRowPerRawFrame)
     EXPECT_EQ(countLines(r.output, "# started "), 1) << r.output;
     // --quiet: the closing line only.
     EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
-    EXPECT_NE(r.output.find("karvo-divar: 40 frames from port " + port() + "\n"),
-              std::string::npos)
+    EXPECT_NE(r.output.find("karvo-divar: 40 frames from port " + port() + "\n"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("Echo Check"), std::string::npos) << r.output;
     const auto commands = RequestCommands(*sensor);
