@@ -1,35 +1,47 @@
-// Back-up, restore and check of a sensor without the window. Every step is
-// the one the window takes when the operator presses the same buttons:
-// CheckComLine and GetHARDWAREInfo as at start-up, PushGET as Get, the file
-// reader and the page repairs as Get from a file, SendBanksToSensor as Send,
-// CompareWithStore as Compare, SendParaToFile as Send to a file.
+// Back-up, restore and check of a sensor without the window. The line check
+// and the identification are the window's own steps; the banks travel word
+// for word between the sensor and the file (no page repairs, no control
+// ranges), so that a backup restores exactly what the sensor held. A word
+// the window would show otherwise is kept and named on standard error.
+//
+// SIGINT and SIGTERM are only noted while the run goes on: it looks at the
+// note between steps, so that the bank pair and the file replacement finish
+// once begun, and stops before them otherwise.
 #include "app/sensor_commands.h"
-#include "app/start_up.h"
+#include "app/live_values.h"
+#include "app/port_choice.h"
 #include "app/program_panels.h"
-#include "gui/panel_values.h"
+#include "app/start_up.h"
+#include "app/word_warnings.h"
 #include "gui/parameter_compare.h"
-#include "gui/parameter_exchange.h"
 #include "gui/parameter_file.h"
+#include "gui/sensor_banks.h"
 #include "gui/sensor_type.h"
 #include "gui/status_display.h"
 #include "link/com232.h"
-#include "link/exchange.h"
 #include "platform/no_window.h"
+#include "platform/termination_signals.h"
 #include "platform/ui.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr double kBankPause = 0.1;
+constexpr double kStepPause = 0.1;
+constexpr int kFirmwareBytes = 72;
 
-// Progress on standard error; the hidden status line still takes every
-// text, so that the status log holds them as the window's would.
+bool g_quiet = false;
+
+// Progress on standard error (not with --quiet); the hidden status line
+// still takes every text, so that the status log holds them as the
+// window's would.
 void showProgress(const char* text)
 {
     ShowOnStatusLine(text);
-    std::fprintf(stderr, "%s\n", text);
+    if (!g_quiet)
+        std::fprintf(stderr, "%s\n", text);
 }
 
 // The closing line of a run.
@@ -39,16 +51,12 @@ int finish(int exitCode, const std::string& line)
     return exitCode;
 }
 
-// A port number ("3") names the n-th port of the port table; anything else
-// is a device path and becomes port 1.
-int selectPort(const std::string& port)
+// After a signal: the closing line says what was done, the exit code which
+// signal ended the run.
+int stopped(int signal, const std::string& done)
 {
-    const bool number = !port.empty() && port.size() < 6 &&
-                        port.find_first_not_of("0123456789") == std::string::npos;
-    if (number && std::stoi(port) > 0)
-        return std::stoi(port);
-    UsePortDevice(port.c_str());
-    return 1;
+    const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    return finish(kExitSignal + signal, std::string("stopped by ") + name + done);
 }
 
 const char* storeName(int store)
@@ -65,45 +73,94 @@ std::string wordCount(const std::string& differences)
     return std::to_string(lines) + (lines == 1 ? " word" : " words");
 }
 
-// Loads the file into the record and shows it on the pages, which repair
-// out-of-range words as they do for Get from a file.
-bool loadFileOntoPages(const std::string& path)
+// Both banks of the record, as the window's reads carry them.
+void recordBanks(unsigned short words[kSensorBankWords])
 {
-    if (path.size() >= kFileNameBytes || !LoadParaFile(path.c_str()))
-        return false;
-    SetPanelValues();
-    return true;
+    for (int bank = 0; bank < 2; ++bank) {
+        CopyVarsToPP(bank);
+        std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
+    }
+}
+
+// The firmware text as one line of printable characters.
+std::string oneLine(const char* text)
+{
+    std::string line;
+    for (const char* c = text; *c; ++c)
+        line += (unsigned char)*c >= 0x20 && *c != 0x7F ? *c : ' ';
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t last = line.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+// Checks the line and identifies the sensor, as the window does at
+// start-up; names the sensor on standard error. 0 when all went well,
+// else the exit code.
+int identifySensor(const SensorCommand& command)
+{
+    com = ChoosePortForRun(command.port);
+    if (!OpenComPort(com))
+        return finish(kExitPort, "port " + command.port + " cannot be opened (" + szStatus + ")");
+    if (CheckComLine(com) != 1)
+        return finish(kExitSensor,
+                      "no sensor answers on port " + command.port + " (" + szStatus + ")");
+    Delay(kStepPause);
+    if (!GetHARDWAREInfo())
+        return finish(kExitSensor,
+                      std::string("the sensor sent no hardware information (") + szStatus + ")");
+    ApplySensorType();
+    Delay(kStepPause);
+    const bool firmwareRead = GetVERSIONInfo() >= kFirmwareBytes;
+    const std::string firmware = firmwareRead ? oneLine(szStatus) : "(firmware text not read)";
+    if (!command.quiet)
+        std::fprintf(stderr, "karvo-divar: sensor type %u (%u pixels), firmware %u: %s\n",
+                     unsigned(ccdtype), unsigned(ccdvirtpixel), unsigned(softversion),
+                     firmware.c_str());
+    Delay(kStepPause);
+    return 0;
 }
 
 int getToFile(const SensorCommand& command, int store)
 {
-    if (!PushGET((unsigned short)store, 0))
-        return finish(kExitSensor, std::string("bank 0 did not come from the sensor's ") +
+    unsigned short payload[kSensorBankWords];
+    unsigned short words[kSensorBankWords];
+    recordBanks(payload);
+    if (!ReadSensorBanks(store, payload, words))
+        return finish(kExitSensor, std::string("the banks did not come from the sensor's ") +
                                        storeName(store) + " (" + szStatus + ")");
-    Delay(kBankPause);
-    if (!PushGET((unsigned short)store, 1))
-        return finish(kExitSensor, std::string("bank 1 did not come from the sensor's ") +
-                                       storeName(store) + " (" + szStatus + ")");
-    if (command.file.size() >= kFileNameBytes)
-        return finish(kExitUsage, command.file + ": path too long");
-    std::strcpy(file_name, command.file.c_str());
-    if (!SendParaToFile())
+    showProgress("Parameter-frame received! - Line Ok!");
+    WarnOfWordsKept(words, "the sensor's");
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, ": nothing was written, " + command.file + " is as it was");
+    if (!WriteParameterFile(command.file.c_str(), words)) {
+        showProgress("Parameter file not written!");
         return finish(kExitUsage, command.file + ": cannot be written");
-    return finish(kExitOk, std::string("the sensor's ") + storeName(store) + " banks written to " +
-                               command.file);
+    }
+    showProgress("Parameter file written!");
+    const std::string done =
+        std::string("the sensor's ") + storeName(store) + " banks written to " + command.file;
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, " after " + done);
+    return finish(kExitOk, done);
 }
 
-int sendFromFile(const SensorCommand& command, int store)
+int sendFromFile(const SensorCommand& command, int store,
+                 const unsigned short words[kSensorBankWords])
 {
-    if (!loadFileOntoPages(command.file))
-        return finish(kExitUsage, command.file + ": not a readable parameter file");
-    if (!SendBanksToSensor(store))
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, std::string(": nothing was sent, the sensor's ") + storeName(store) +
+                                   " is unchanged");
+    if (!WriteSensorBanks(store, words))
         return finish(kExitSensor, std::string("the banks could not be sent (") + szStatus + ")");
-    Delay(kBankPause);
-    std::string differences;
-    if (!CompareWithStore(store, &differences, "sent"))
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, std::string(" after both banks were sent to the sensor's ") +
+                                   storeName(store) + " (not read back)");
+    Delay(kStepPause);
+    unsigned short back[kSensorBankWords];
+    if (!ReadSensorBanks(store, words, back))
         return finish(kExitSensor,
                       std::string("the banks could not be read back (") + szStatus + ")");
+    const std::string differences = ListDifferingWords(words, "sent", back, storeName(store));
     if (!differences.empty()) {
         std::fputs(differences.c_str(), stdout);
         return finish(kExitSensor, std::string("the sensor's ") + storeName(store) +
@@ -114,14 +171,17 @@ int sendFromFile(const SensorCommand& command, int store)
                                " and read back unchanged");
 }
 
-int compareWithFile(const SensorCommand& command, int store)
+int compareWithFile(const SensorCommand& command, int store,
+                    const unsigned short words[kSensorBankWords])
 {
-    if (!loadFileOntoPages(command.file))
-        return finish(kExitUsage, command.file + ": not a readable parameter file");
-    std::string differences;
-    if (!CompareWithStore(store, &differences, "file"))
+    unsigned short sensor[kSensorBankWords];
+    if (!ReadSensorBanks(store, words, sensor))
         return finish(kExitSensor,
                       std::string("the sensor's banks could not be read (") + szStatus + ")");
+    showProgress("Parameter-frame received! - Line Ok!");
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, ": nothing was compared");
+    const std::string differences = ListDifferingWords(words, "file", sensor, storeName(store));
     if (differences.empty())
         return finish(kExitOk, std::string("the sensor's ") + storeName(store) + " and " +
                                    command.file + " agree");
@@ -132,34 +192,37 @@ int compareWithFile(const SensorCommand& command, int store)
 
 int runOnSensor(const SensorCommand& command)
 {
-    com = selectPort(command.port);
-    if (!OpenComPort(com))
-        return finish(kExitPort, "port " + command.port + " cannot be opened (" + szStatus + ")");
-    if (CheckComLine(com) != 1)
-        return finish(kExitSensor,
-                      "no sensor answers on port " + command.port + " (" + szStatus + ")");
-    Delay(kBankPause);
-    if (!GetHARDWAREInfo())
-        return finish(kExitSensor,
-                      std::string("the sensor sent no hardware information (") + szStatus + ")");
-    ApplySensorType();
-    Delay(kBankPause);
+    // A file to send or compare is read first: a bad one ends the run
+    // before anything goes on the line.
+    unsigned short words[kSensorBankWords] = {};
+    const bool needsFile =
+        command.action == SensorAction::Send || command.action == SensorAction::Compare;
+    std::string why;
+    if (needsFile && !ReadParameterFile(command.file.c_str(), words, &why, true))
+        return finish(kExitUsage, command.file + ": " + why);
+
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, ": nothing was done");
+    if (const int exitCode = identifySensor(command))
+        return exitCode;
+    if (needsFile)
+        WarnOfWordsKept(words, "the file's");
+    if (const int signal = NotedTerminationSignal())
+        return stopped(signal, " before anything was read or written");
 
     const int store = command.eeprom ? EEPROM : RAM;
     switch (command.action) {
     case SensorAction::Get: return getToFile(command, store);
-    case SensorAction::Send: return sendFromFile(command, store);
-    case SensorAction::Compare: return compareWithFile(command, store);
+    case SensorAction::Send: return sendFromFile(command, store, words);
+    case SensorAction::Compare: return compareWithFile(command, store, words);
+    case SensorAction::Monitor: return MonitorLiveValues(command.port, command.frames);
     }
     return kExitUsage;
 }
 
-} // namespace
-
-int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
+// Loads the hidden panels and runs the command on them.
+int runWithPanels(const SensorCommand& command)
 {
-    if (InitRunTimeWithoutDisplay(argc, argv) < 0)
-        return finish(kExitUsage, "the run-time cannot start");
     if (!command.log.empty() && !LogToFile(command.log.c_str()))
         return finish(kExitUsage, command.log + ": the log cannot be written");
     if (LoadAllPanels() < 0)
@@ -168,8 +231,20 @@ int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
     SetStatusDisplay(showProgress);
-
     const int exitCode = runOnSensor(command);
     ShutDown();
+    return exitCode;
+}
+
+} // namespace
+
+int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
+{
+    g_quiet = command.quiet;
+    if (InitRunTimeWithoutDisplay(argc, argv) < 0)
+        return finish(kExitUsage, "the run-time cannot start");
+    NoteTerminationSignals();
+    const int exitCode = runWithPanels(command);
+    EndNotingTerminationSignals();
     return exitCode;
 }

@@ -125,7 +125,7 @@ int LoadAllPanels()
     return 0;
 }
 
-int StartUp(int argc, char** argv)
+int StartUp(int argc, char** argv, int port)
 {
     if (InitRunTime(argc, argv) < 0 || LoadAllPanels() < 0)
         return -1;
@@ -135,6 +135,7 @@ int StartUp(int argc, char** argv)
     GetProjectDir(proj_dir, sizeof proj_dir);
 
     InitVars();
+    com = port;
     FillPortRing();
     WatchForLostPort();
     LetPortChangesEndBlockReads();
@@ -162,9 +163,9 @@ void ShutDown()
     ForgetPanels(); // a later start loads new panels
 }
 
-int WinMain(int argc, char** argv)
+int WinMain(int argc, char** argv, int port)
 {
-    if (StartUp(argc, argv) < 0)
+    if (StartUp(argc, argv, port) < 0)
         return -1;
     RunUserInterface();
     ShutDown();

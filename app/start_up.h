@@ -5,12 +5,13 @@
 
 #include "gui/panels.h"
 
-// The whole program: start-up, event loop, shutdown. 0 after a normal end,
-// -1 when the run-time or a panel cannot be loaded.
-int WinMain(int argc, char** argv);
+// The whole program: start-up on port `port` of the port table, event loop,
+// shutdown. 0 after a normal end, -1 when the run-time or a panel cannot be
+// loaded.
+int WinMain(int argc, char** argv, int port = 1);
 
 // WinMain in its three stages, for tests that drive the program in between.
-int StartUp(int argc, char** argv); // 0, or -1 with nothing shown
+int StartUp(int argc, char** argv, int port = 1); // 0, or -1 with nothing shown
 void ShutDown();
 
 void InitVars();

@@ -3,15 +3,6 @@
 #include "platform/build_identity.h"
 
 #include <cstdio>
-#include <cstring>
-
-bool AsksForVersion(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0)
-            return true;
-    return false;
-}
 
 int PrintVersion()
 {

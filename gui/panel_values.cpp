@@ -9,6 +9,8 @@
 #include "link/com232.h"
 #include "platform/ui.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned short kMaxDynPower = 1000;
@@ -17,38 +19,78 @@ constexpr unsigned short kMaxThreshold = 950;
 constexpr unsigned short kMinThreshold = 10;
 constexpr unsigned short kMaxAveraging = 1024;
 
-void repairAbove(unsigned short& word, unsigned short limit, unsigned short repair)
+// The range each word has on the pages, and what replaces a word outside
+// it. kLine stands for the sensor's line length (ccdvirtpixel).
+constexpr unsigned kLine = 0x10000;
+struct WordRange {
+    int word;
+    unsigned low, high;
+    unsigned belowTo, aboveTo;
+};
+// Checked in this order; the stored slope and offset follow.
+// clang-format off
+const WordRange kRanges[] = {
+    {kRecDynPower,        0,             kMaxDynPower,  0,             kDynPowerRepair},
+    {kRecStaticThreshold, kMinThreshold, kMaxThreshold, kMinThreshold, kMaxThreshold},
+    {kRecThresholdMode,   0,             1,             0,             1},
+    {kRecAnalogMode,      0,             4,             0,             0},
+    {kRecPolarity,        0,             1,             0,             1},
+    {kRecEvalMode,        0,             3,             0,             0},
+    {kRecTriggerMode,     0,             2,             0,             0},
+    {kRecLeftEdge,        1,             kLine,         1,             1},
+    {kRecRightEdge,       1,             kLine,         kLine,         kLine},
+    {kRecHardwareMode,    0,             3,             0,             3},
+    {kRecAveraging,       0,             kMaxAveraging, 0,             kMaxAveraging},
+};
+// clang-format on
+
+unsigned resolved(unsigned limit)
 {
-    if (word > limit)
-        word = repair;
+    return limit == kLine ? ccdvirtpixel : limit;
 }
 
-// Out-of-range words of the record are replaced, in this order.
+// Where a record word stands in the parameter file (0-29).
+int fileWordOf(int recordWord)
+{
+    return recordWord < kRecUnused ? recordWord - kRecDynPower : recordWord - kRecDynPower - 1;
+}
+
+// Out-of-range words of the record are replaced, in the table's order.
 void repairRecord()
 {
-    repairAbove(parameter[kRecDynPower], kMaxDynPower, kDynPowerRepair);
-    repairAbove(parameter[kRecStaticThreshold], kMaxThreshold, kMaxThreshold);
-    if (parameter[kRecStaticThreshold] < kMinThreshold)
-        parameter[kRecStaticThreshold] = kMinThreshold;
-    repairAbove(parameter[kRecThresholdMode], 1, 1);
-    repairAbove(parameter[kRecAnalogMode], 4, 0);
-    repairAbove(parameter[kRecPolarity], 1, 1);
-    repairAbove(parameter[kRecEvalMode], 3, 0);
-    repairAbove(parameter[kRecTriggerMode], 2, 0);
-    if (parameter[kRecLeftEdge] > ccdvirtpixel)
-        parameter[kRecLeftEdge] = 1;
-    if (parameter[kRecLeftEdge] < 1)
-        parameter[kRecLeftEdge] = 1;
-    if (parameter[kRecRightEdge] > ccdvirtpixel)
-        parameter[kRecRightEdge] = ccdvirtpixel;
-    if (parameter[kRecRightEdge] == 0)
-        parameter[kRecRightEdge] = ccdvirtpixel;
-    repairAbove(parameter[kRecHardwareMode], 3, 3);
-    repairAbove(parameter[kRecAveraging], kMaxAveraging, kMaxAveraging);
+    for (const WordRange& r : kRanges) {
+        unsigned short& word = parameter[r.word];
+        if (word < r.low)
+            word = (unsigned short)resolved(r.belowTo);
+        else if (word > resolved(r.high))
+            word = (unsigned short)resolved(r.aboveTo);
+    }
     RepairStoredCalibration();
 }
 
 } // namespace
+
+std::vector<OutOfRangeWord> OutOfRangeWords()
+{
+    std::vector<OutOfRangeWord> found;
+    for (const WordRange& r : kRanges) {
+        const unsigned word = parameter[r.word];
+        const unsigned high = resolved(r.high);
+        if (word < r.low || word > high)
+            found.push_back({fileWordOf(r.word), word, r.low, high,
+                             resolved(word < r.low ? r.belowTo : r.aboveTo)});
+    }
+    if (StoredSlope() > kMaxStoredSlope)
+        found.push_back(
+            {fileWordOf(kRecSlopeLow), StoredSlope(), 0, kMaxStoredSlope, (unsigned)SLOPEx1024});
+    if (StoredOffset() > kMaxStoredOffset)
+        found.push_back(
+            {fileWordOf(kRecOffsetLow), StoredOffset(), 0, kMaxStoredOffset, (unsigned)YOFFSET});
+    std::sort(found.begin(), found.end(), [](const OutOfRangeWord& a, const OutOfRangeWord& b) {
+        return a.fileWord < b.fileWord;
+    });
+    return found;
+}
 
 void RepairStoredCalibration()
 {

@@ -2,8 +2,22 @@
 // repairing out-of-range words), GetPanelValues takes the operator's edits.
 #pragma once
 
+#include <vector>
+
 void SetPanelValues();
 void GetPanelValues();
+
+// A word of the record outside the range the pages give it: SetPanelValues
+// would show `shown` in its place.
+struct OutOfRangeWord {
+    int fileWord;       // its line in a parameter file, from 0 (slope, offset: the low word)
+    unsigned value;     // the record's word (slope, offset: both words as one number)
+    unsigned low, high; // the range the pages give it
+    unsigned shown;     // what the pages would show instead
+};
+// The record's words that SetPanelValues would replace, in file order; the
+// record itself is not changed. The command line names them and keeps them.
+std::vector<OutOfRangeWord> OutOfRangeWords();
 
 // While a calibration runs, the evaluation-mode field shows the calibration's
 // mode in place of the record's, and the record keeps its own: a send, a file

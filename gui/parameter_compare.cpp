@@ -7,6 +7,7 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/parameter_file.h"
+#include "gui/sensor_banks.h"
 #include "link/com232.h"
 #include "platform/ui.h"
 
@@ -38,7 +39,9 @@ const WordControl kControls[kWords] = {
 };
 // clang-format on
 
-std::string wordName(int word)
+} // namespace
+
+std::string ParameterWordName(int word)
 {
     char name[128] = {};
     const WordControl& c = kControls[word];
@@ -61,6 +64,8 @@ std::string wordName(int word)
     return text;
 }
 
+namespace {
+
 // Both banks as the next Send would transmit them; the record stays as it was.
 void pageWords(unsigned short words[kWords])
 {
@@ -75,18 +80,6 @@ void pageWords(unsigned short words[kWords])
     }
     std::memcpy(parameter, record, sizeof record);
     std::memcpy(pp, payload, sizeof payload);
-}
-
-// Both banks of the sensor's RAM or EEPROM, read as Get reads them.
-int sensorWords(int store, const unsigned short pages[kWords], unsigned short words[kWords])
-{
-    const unsigned short command = store == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
-    for (int bank = 0; bank < 2; ++bank) {
-        if (!ReadSensorBank(command, (unsigned short)bank, pages + bank * kBankWords))
-            return 0;
-        std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
-    }
-    return 1;
 }
 
 // Both banks of a parameter file the operator chooses.
@@ -111,23 +104,30 @@ const char* storeName(int store)
 
 } // namespace
 
+std::string ListDifferingWords(const unsigned short a[kWords], const char* aName,
+                               const unsigned short b[kWords], const char* bName)
+{
+    std::string differences;
+    char line[200];
+    for (int i = 0; i < kWords; ++i) {
+        if (a[i] == b[i])
+            continue;
+        std::snprintf(line, sizeof line, "%s: %s %u, %s %u\n", ParameterWordName(i).c_str(), aName,
+                      a[i], bName, b[i]);
+        differences += line;
+    }
+    return differences;
+}
+
 int CompareWithStore(int store, std::string* differences, const char* pagesName)
 {
     unsigned short pages[kWords];
     unsigned short other[kWords];
     pageWords(pages);
-    const int read = store == DATFILE ? fileWords(other) : sensorWords(store, pages, other);
+    const int read = store == DATFILE ? fileWords(other) : ReadSensorBanks(store, pages, other);
     if (!read)
         return 0;
-    differences->clear();
-    char line[200];
-    for (int i = 0; i < kWords; ++i) {
-        if (pages[i] == other[i])
-            continue;
-        std::snprintf(line, sizeof line, "%s: %s %u, %s %u\n", wordName(i).c_str(), pagesName,
-                      pages[i], storeName(store), other[i]);
-        *differences += line;
-    }
+    *differences = ListDifferingWords(pages, pagesName, other, storeName(store));
     return 1;
 }
 

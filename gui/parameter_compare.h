@@ -12,5 +12,16 @@
 // szStatus).
 int CompareWithStore(int store, std::string* differences, const char* pagesName = "pages");
 
+// The name of a word of both banks (0-29, as in a parameter file): its
+// control's label ("Setpoint [px]", "Slope (low word)"), or "Bank 1 word 3"
+// where no control shows it.
+std::string ParameterWordName(int word);
+
+// The words in which `a` and `b` (both banks, 30 words each) differ, one
+// line each: "Setpoint [px]: file 512, RAM 500" for the names "file" and
+// "RAM". Empty when they agree.
+std::string ListDifferingWords(const unsigned short a[30], const char* aName,
+                               const unsigned short b[30], const char* bName);
+
 int CC_BTNCompare(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);

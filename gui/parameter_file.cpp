@@ -5,6 +5,7 @@
 #include "gui/panel_values.h"
 #include "gui/unsent_edits.h"
 #include "link/com232.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
@@ -21,6 +22,21 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 static_assert(kParameterFileNumbers == 2 * kBankWords, "the file holds both banks");
 
+// Why the file at `path` cannot be read, before its text is looked at;
+// empty when it can.
+std::string fileProblem(const char* path)
+{
+    switch (ReadableFileStatus(path, kMaxFileBytes)) {
+    case FileStatus::Readable: return std::string();
+    case FileStatus::Missing: return "no such file";
+    case FileStatus::Folder: return "is a folder";
+    case FileStatus::NotAFile: return "not a regular file";
+    case FileStatus::NotPermitted: return "permission denied";
+    case FileStatus::TooLarge: return "too large for a parameter file";
+    }
+    return "cannot be read";
+}
+
 } // namespace
 
 char (&file_name)[kFileNameBytes] = g_chosen.path;
@@ -33,14 +49,15 @@ void ResetParameterFile()
 int SendParaToFile()
 {
     GetPanelValues();
-    unsigned int values[kParameterFileNumbers];
+    unsigned short values[kParameterFileNumbers];
     for (int bank = 0; bank < 2; ++bank) {
         CopyVarsToPP(bank);
         for (int i = 0; i < kBankWords; ++i)
             values[bank * kBankWords + i] = pp[i];
     }
-    const std::string text = FormatParameterFile(values);
-    if (WriteWholeFile(file_name, text.data(), text.size())) {
+    unsigned short words[kParameterFileNumbers];
+    std::copy(values, values + kParameterFileNumbers, words);
+    if (WriteParameterFile(file_name, words)) {
         // Its own outcome, never an earlier failure's text.
         SetStatusText("Parameter file written!");
         ShowStatusText();
@@ -71,22 +88,44 @@ int ChooseParameterFile(char* path, std::size_t size)
                            "KARVO-Parameter-File", VAL_LOAD_BUTTON, 0, 1, 1, 1, path, size);
 }
 
-bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers])
+bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers],
+                       std::string* why, bool exact)
 {
     std::string text;
+    std::string problem = fileProblem(path);
+    if (problem.empty() && !ReadWholeFile(path, kMaxFileBytes, &text))
+        problem = "cannot be read";
     unsigned int values[kParameterFileNumbers];
-    if (!ReadWholeFile(path, kMaxFileBytes, &text) || !ParseParameterFile(text, values))
+    if (problem.empty() &&
+        !ParseParameterFile(text, values, &problem, exact ? 0xFFFFull : 0xFFFFFFFFull) &&
+        problem.empty())
+        problem = "not a parameter file";
+    if (!problem.empty()) {
+        if (why)
+            *why = problem;
         return false;
+    }
     for (int i = 0; i < kParameterFileNumbers; ++i)
         words[i] = (unsigned short)(values[i] & 0xFFFFu);
     return true;
 }
 
+int WriteParameterFile(const char* path, const unsigned short words[kParameterFileNumbers])
+{
+    unsigned int values[kParameterFileNumbers];
+    std::copy(words, words + kParameterFileNumbers, values);
+    const std::string text = FormatParameterFile(values);
+    return WriteWholeFile(path, text.data(), text.size());
+}
+
 int LoadParaFile(const char* path)
 {
     unsigned short words[kParameterFileNumbers];
-    if (!ReadParameterFile(path, words)) {
-        SetStatusText("Parameter file unreadable - nothing loaded!");
+    std::string why;
+    if (!ReadParameterFile(path, words, &why)) {
+        // Fits the status line: the reason's quote of a bad number is short.
+        const std::string text = "File not loaded - " + why;
+        SetStatusText(text.c_str());
         return 0;
     }
     for (int bank = 0; bank < 2; ++bank) {

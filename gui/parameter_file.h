@@ -38,14 +38,27 @@ int ChooseParameterFile(char* path, std::size_t size);
 
 // Both banks from the parameter file at `path`, bank 0 first, each word in
 // the order of the payload buffer. False when the file cannot be read as 30
-// numbers; `words` is then unchanged.
-bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers]);
+// numbers; `words` is then unchanged and `why`, when given, says why ("no such
+// file", "line 7: 'abc' is not a number"). The window cuts a number above
+// 65535 to its low 16 bits; with `exact` such a number makes the file
+// unreadable instead, so that a restore never sends another word than the
+// file holds.
+bool ReadParameterFile(const char* path, unsigned short words[kParameterFileNumbers],
+                       std::string* why = nullptr, bool exact = false);
+
+// Writes 30 words as a parameter file at `path`; the old file is replaced
+// only by a complete new one. 1 when written, 0 when not.
+int WriteParameterFile(const char* path, const unsigned short words[kParameterFileNumbers]);
 
 // The file's text for 30 values: right-aligned in ten characters, CR LF after
 // each line (the line end of the sensor's earlier tools).
 std::string FormatParameterFile(const unsigned int values[kParameterFileNumbers]);
 
 // Reads 30 unsigned numbers separated by blanks, tabs or line ends. Fails on a
-// token that is not a plain unsigned number, a number beyond 32 bits, or
-// fewer than 30 numbers; whatever follows the 30th number is not read.
-bool ParseParameterFile(const std::string& text, unsigned int values[kParameterFileNumbers]);
+// token that is not a plain unsigned number, a number above `largest`, or
+// fewer than 30 numbers; whatever follows the 30th number is not read. On a
+// failure `values` is unchanged and `why`, when given, names the first bad
+// line ("line 7: 'abc' is not a number", "line 3: '70000' is above 65535",
+// "29 numbers in the file, 30 needed").
+bool ParseParameterFile(const std::string& text, unsigned int values[kParameterFileNumbers],
+                        std::string* why = nullptr, unsigned long long largest = 0xFFFFFFFFull);

@@ -5,6 +5,11 @@
 // connection waits process events before any window is shown) is held until
 // the event loop runs, so that start-up ends as usual and the program then
 // closes normally, with exit code 0.
+//
+// A run without a window (the command line) only notes the signal instead:
+// the run looks at the note between its steps, so that a bank pair or a file
+// replacement it has begun is finished and one it has not begun never starts.
+#include "platform/termination_signals.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"
 
@@ -13,9 +18,12 @@
 
 #ifdef Q_OS_WIN
 #include <QMetaObject>
+#include <atomic>
+#include <csignal>
 #include <windows.h>
 #else
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,3 +129,94 @@ void deliverHeldClose()
 }
 
 } // namespace karvo::platform
+
+// ---- the command line: the signal is only noted ---------------------------------
+
+namespace {
+
+// The first SIGINT or SIGTERM that came, 0 before one came.
+std::atomic<int> g_noted{0};
+
+void noteSignal(int signal)
+{
+    int none = 0;
+    g_noted.compare_exchange_strong(none, signal);
+}
+
+#ifdef Q_OS_WIN
+
+BOOL WINAPI onConsoleEventNoted(DWORD type)
+{
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
+        return FALSE;
+    noteSignal(type == CTRL_C_EVENT ? SIGINT : SIGTERM);
+    return TRUE;
+}
+
+int installNote()
+{
+    return SetConsoleCtrlHandler(onConsoleEventNoted, TRUE) ? 0 : -1;
+}
+
+void removeNote()
+{
+    SetConsoleCtrlHandler(onConsoleEventNoted, FALSE);
+}
+
+#else
+
+void onSignalNoted(int signal)
+{
+    noteSignal(signal);
+}
+
+// The handlers in place before, put back when the run ends.
+struct sigaction g_formerInt = {};
+struct sigaction g_formerTerm = {};
+bool g_installed = false;
+
+int installNote()
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignalNoted;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (sigaction(SIGINT, nullptr, &g_formerInt) != 0 ||
+        sigaction(SIGTERM, nullptr, &g_formerTerm) != 0)
+        return -1;
+    g_installed = true;
+    // A SIGINT ignored by whoever started the program stays ignored.
+    if (g_formerInt.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &action, nullptr);
+    return sigaction(SIGTERM, &action, nullptr) == 0 ? 0 : -1;
+}
+
+void removeNote()
+{
+    if (!g_installed)
+        return;
+    g_installed = false;
+    sigaction(SIGINT, &g_formerInt, nullptr);
+    sigaction(SIGTERM, &g_formerTerm, nullptr);
+}
+
+#endif
+
+} // namespace
+
+int NoteTerminationSignals()
+{
+    static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+    g_noted = 0;
+    return installNote();
+}
+
+void EndNotingTerminationSignals()
+{
+    removeNote();
+}
+
+int NotedTerminationSignal()
+{
+    return g_noted.load();
+}

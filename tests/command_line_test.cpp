@@ -3,6 +3,7 @@
 // went wrong in one line and an exit code of its own.
 #include "app/sensor_commands.h"
 #include "gui/parameter_file.h"
+#include "link/protocol.h"
 #include "platform/no_window.h"
 #include "sim/sim_sensor.h"
 #include "tests/support/program_fixture.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,12 +77,40 @@ protected:
     // chosen: the command line must need neither.
     ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {})
     {
+        RunOptions options = optionsFor(std::move(args));
+        options.env = std::move(env);
+        return RunProgram(ProgramDir() + "/karvo-divar", options);
+    }
+    static RunOptions optionsFor(std::vector<std::string> args)
+    {
         RunOptions options;
         options.args = std::move(args);
-        options.env = std::move(env);
         options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
         options.limit = 30;
+        return options;
+    }
+    // Runs the program with `signal` sent `after` seconds after the sensor
+    // first saw a request with `command` (counted from now).
+    ProgramRun runSignalled(std::vector<std::string> args, int command, double after, int signal)
+    {
+        RunOptions options = optionsFor(std::move(args));
+        sim::SimSensor* s = sensor.get();
+        const std::size_t earlier = sensor->requests().size();
+        options.countFrom = [s, earlier, command] {
+            const auto commands = RequestCommands(*s);
+            return std::count(commands.begin() + long(earlier), commands.end(), command) > 0;
+        };
+        options.signals = {{after, signal}};
         return RunProgram(ProgramDir() + "/karvo-divar", options);
+    }
+    // The names in the test's folder.
+    std::vector<std::string> leftInFolder() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
@@ -92,12 +123,22 @@ protected:
 
 TEST_F(CommandLine, HelpNamesEveryOptionAndNeedsNoDisplay)
 {
-    const ProgramRun r = run({"--help"});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* option :
-         {"--version", "--port", "--get", "--send", "--compare", "--eeprom", "--log"})
-        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+    for (const char* ask : {"--help", "-h"}) {
+        const ProgramRun r = run({ask});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        for (const char* option :
+             {"-V, --version", "--port", "--get", "--send", "--compare", "--eeprom", "--log",
+              "--list-ports", "--monitor", "--frames", "--quiet", "130", "143"})
+            EXPECT_NE(r.output.find(option), std::string::npos) << ask << " " << option;
+    }
     EXPECT_TRUE(sensor->requests().empty());
+}
+
+TEST_F(CommandLine, ShortVersionOptionNamesTheBuild)
+{
+    const ProgramRun r = run({"-V"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("KARVO-Divar 3.02", 0), 0u) << r.output;
 }
 
 struct UsageCase {
@@ -113,36 +154,88 @@ void PrintTo(const UsageCase& c, std::ostream* os)
 
 class CommandLineUsage : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(CommandLineUsage, EndsWithOneLineAndExitCodeTwo)
+// A command line that is not ours never opens the window (which, with no
+// display, could not start) and never touches the line: one line saying
+// what is wrong, the usage, exit code 2.
+TEST_P(CommandLineUsage, SaysWhatIsWrongAndExitsWithTwo)
 {
-    const ProgramRun r = run(GetParam().args);
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(arg == "PORT" ? port() : arg);
+    const ProgramRun r = run(args);
     EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
-    EXPECT_EQ(countLines(r.output, ""), 1) << r.output;
-    EXPECT_NE(r.output.find(GetParam().says), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind(std::string("karvo-divar: ") + GetParam().says, 0), 0u) << r.output;
+    EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
+    EXPECT_NE(r.output.find("\nUsage: karvo-divar"), std::string::npos) << r.output;
+    EXPECT_TRUE(sensor->requests().empty());
+    EXPECT_FALSE(std::filesystem::exists("--eeprom"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Wrong, CommandLineUsage,
     ::testing::Values(
+        UsageCase{"UnknownOption", {"--bogus"}, "unknown option --bogus"},
+        UsageCase{"UnknownOptionWithValue", {"--bogus=1"}, "unknown option --bogus"},
+        UsageCase{"UnknownAfterACommand", {"--port", "PORT", "--get", "a", "--fast"}, "unknown option --fast"},
+        UsageCase{"StrayWord", {"backup.dat"}, "unexpected word 'backup.dat'"},
+        UsageCase{"StrayWordAfterACommand", {"--port", "PORT", "--get", "a", "b"}, "unexpected word 'b'"},
+        UsageCase{"OptionAsValue", {"--port", "PORT", "--get", "--eeprom"}, "--get needs a value, not the option --eeprom"},
+        UsageCase{"PortTakesAnOption", {"--port", "--get", "a"}, "--port needs a value, not the option --get"},
+        UsageCase{"DashValue", {"--port", "PORT", "--get", "-a"}, "--get needs a value, not '-a' (write --get=-a"},
+        UsageCase{"MissingValue", {"--port", "PORT", "--get"}, "--get needs a value"},
+        UsageCase{"EmptyValue", {"--port=", "--get", "a"}, "--port needs a value"},
+        UsageCase{"ValueOnAFlag", {"--port", "PORT", "--get", "a", "--eeprom=1"}, "--eeprom takes no value"},
+        UsageCase{"GivenTwice", {"--port", "PORT", "--port", "PORT", "--get", "a"}, "--port is given twice"},
         UsageCase{"NoPort", {"--get", "x.dat"}, "--port is missing"},
-        UsageCase{"NoAction", {"--port", "1"}, "one of --get, --send and --compare"},
-        UsageCase{"TwoActions", {"--port", "1", "--get", "a", "--send", "b"}, "one of"},
-        UsageCase{"NoValue", {"--port", "1", "--get"}, "--get needs a value"},
-        UsageCase{"Unknown", {"--port", "1", "--get", "a", "--fast"}, "unknown argument --fast"}),
+        UsageCase{"OptionWithoutAction", {"--port", "PORT", "--eeprom"}, "give one of --get, --send, --compare and --monitor"},
+        UsageCase{"TwoActions", {"--port", "PORT", "--get", "a", "--send", "b"}, "give only one of"},
+        UsageCase{"FramesWithoutMonitor", {"--port", "PORT", "--get", "a", "--frames", "3"}, "--frames goes with --monitor only"},
+        UsageCase{"NoFrames", {"--port", "PORT", "--monitor", "--frames=0"}, "--frames needs a whole number"},
+        UsageCase{"EepromMonitor", {"--port", "PORT", "--monitor", "--eeprom"}, "--eeprom does not go with --monitor"},
+        UsageCase{"ListPortsAndMore", {"--list-ports", "--port", "1"}, "--list-ports takes no other option"},
+        UsageCase{"WindowOptionWithACommand", {"--port", "PORT", "--get", "a", "-style", "fusion"}, "the window option -style does not go with a command"},
+        UsageCase{"WindowOptionWithoutValue", {"-style"}, "-style needs a value"}),
     [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// Every option takes its value after '=' too, also a value that starts
+// with a dash.
+TEST_F(CommandLine, OptionsTakeTheirValuesAfterAnEqualsSign)
+{
+    const ProgramRun r = run({"--port=" + port(), "--get=" + path("-backup.dat"), "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(fileWords(path("-backup.dat")), bankWords(sensor->ramBank(0), sensor->ramBank(1)));
+}
+
+// --port alone opens the window on that port, and Qt's own window options
+// reach it; the window closes on SIGTERM as it always does.
+TEST_F(CommandLine, PortAloneOpensTheWindowOnThatPort)
+{
+    // Once the window's connection reads the banks, it is closed.
+    const ProgramRun r = runSignalled(
+        {"--port", port(), "-platform", "offscreen", "--style=fusion"}, 2, 1.5, SIGTERM);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto commands = RequestCommands(*sensor);
+    ASSERT_GE(commands.size(), 2u) << r.output;
+    EXPECT_EQ(commands[0], 5) << "the line check opens the connection";
+}
 
 TEST_F(CommandLine, GetWritesBothRamBanksAfterTheLineCheckAndIdentification)
 {
     const ProgramRun r = run({"--port", port(), "--get", path("backup.dat")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(fileWords(path("backup.dat")), bankWords(sensor->ramBank(0), sensor->ramBank(1)));
-    const auto commands = RequestCommands(*sensor);
-    ASSERT_GE(commands.size(), 4u);
-    EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 4),
-              (std::vector<int>{5, 10, 2, 2}));
+    // Line check, hardware information, firmware text, then the two banks.
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, CMD_FIRMWARE, 2, 2}));
     // Progress goes to standard error as the window's status line shows it.
     EXPECT_NE(r.output.find("Echo Check - Line Ok!"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Parameter-frame received!"), std::string::npos) << r.output;
+    // The sensor is named before anything is read.
+    const std::size_t named = r.output.find(
+        "karvo-divar: sensor type 1 (1024 pixels), firmware 300: KARVO-LS V3.00 sim\n");
+    ASSERT_NE(named, std::string::npos) << r.output;
+    EXPECT_LT(named, r.output.find("Waiting for parameter-frame")) << r.output;
 }
 
 TEST_F(CommandLine, GetTakesTheEepromBanksAndAPortNumber)
@@ -191,16 +284,15 @@ TEST_P(CommandLineFailure, LeavesTheOldFileAndSaysWhy)
     const std::string portName = c.missingPort ? path("no-such-port") : port();
     const ProgramRun r = run({"--port", portName, "--get", target});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-    EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
+    EXPECT_EQ(countLines(r.output, "karvo-divar: ") - countLines(r.output, "karvo-divar: sensor "),
+              1)
+        << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     if (!c.unwritableFile) {
         EXPECT_EQ(ReadText(target), "old");
     }
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, c.unwritableFile ? std::vector<std::string>{}
-                                     : std::vector<std::string>{"backup.dat"});
+    EXPECT_EQ(leftInFolder(), c.unwritableFile ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"backup.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,16 +324,41 @@ TEST_F(CommandLine, SendPutsAFilesBanksIntoRamOrEepromAndChecksThem)
     }
 }
 
-TEST_F(CommandLine, SendRefusesAFileThatIsNoParameterFile)
+// A file that cannot be sent or compared says why, and nothing goes on the
+// line: the file is read before the port is opened.
+TEST_F(CommandLine, AFileThatIsNoParameterFileSaysWhyAndSendsNothing)
 {
-    WriteText(path("bad.dat"), "1 2 3\n");
     const auto before = bankWords(sensor->ramBank(0), sensor->ramBank(1));
-    const ProgramRun r = run({"--port", port(), "--send", path("bad.dat")});
-    EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
-    EXPECT_NE(r.output.find("not a readable parameter file"), std::string::npos) << r.output;
+    std::string line7;
+    for (int i = 1; i <= 30; ++i)
+        line7 += i == 7 ? "abc\n" : std::to_string(i) + "\n";
+    WriteText(path("line7.dat"), line7);
+    WriteText(path("short.dat"), "1 2 3\n");
+    WriteText(path("big.dat"), "1\n2\n70000\n" + line7.substr(line7.find("4\n")));
+    WriteText(path("huge.dat"), std::string(100000, '7'));
+    std::filesystem::create_directory(path("folder.dat"));
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"line7.dat", "line 7: 'abc' is not a number"},
+        {"short.dat", "3 numbers in the file, 30 needed"},
+        {"big.dat", "line 3: '70000' is above 65535"},
+        {"huge.dat", "too large for a parameter file"},
+        {"folder.dat", "is a folder"},
+        {"missing.dat", "no such file"},
+    };
+    for (const auto& c : cases)
+        for (const char* action : {"--send", "--compare"}) {
+            SCOPED_TRACE(std::string(action) + " " + c.file);
+            const ProgramRun r = run({"--port", port(), action, path(c.file)});
+            EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
+            EXPECT_NE(r.output.find("karvo-divar: " + path(c.file) + ": " + c.why + "\n"),
+                      std::string::npos)
+                << r.output;
+        }
+    EXPECT_TRUE(sensor->requests().empty());
     EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), before);
-    for (int command : RequestCommands(*sensor))
-        EXPECT_NE(command, 1) << "nothing is written";
 }
 
 TEST_F(CommandLine, CompareNamesTheDifferingWordsByTheirControls)
@@ -263,7 +380,8 @@ TEST_F(CommandLine, CompareNamesTheDifferingWordsByTheirControls)
         << differ.output;
     EXPECT_NE(differ.output.find("differ in 1 word"), std::string::npos) << differ.output;
     for (int command : RequestCommands(*sensor))
-        EXPECT_TRUE(command == 5 || command == 10 || command == 2) << "only reads: " << command;
+        EXPECT_TRUE(command == 5 || command == 10 || command == CMD_FIRMWARE || command == 2)
+            << "only reads: " << command;
 }
 
 TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
@@ -285,6 +403,314 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
             line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
             << line;
 }
+
+// A word the window would repair travels as it is: the backup holds what
+// the sensor holds, compares equal with it and restores it, with a warning.
+TEST_F(CommandLine, ASensorsWordTheWindowWouldRepairIsBackedUpAndRestoredExactly)
+{
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[sim::kEvalRight] = 0;
+    sensor->setRamBank(0, bank0);
+    const auto held = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    const char* warning = "karvo-divar: warning: the sensor's Right edge is 0, outside 1 to "
+                          "1024; kept as it is (the window would show 1024)\n";
+
+    const ProgramRun get = run({"--port", port(), "--get", path("backup.dat")});
+    ASSERT_EQ(get.exitCode, 0) << get.output;
+    EXPECT_EQ(fileWords(path("backup.dat")), held);
+    EXPECT_NE(get.output.find(warning), std::string::npos) << get.output;
+
+    const ProgramRun compare = run({"--port", port(), "--compare", path("backup.dat")});
+    EXPECT_EQ(compare.exitCode, 0) << compare.output;
+    EXPECT_NE(compare.output.find("agree"), std::string::npos) << compare.output;
+
+    bank0[sim::kEvalRight] = 900;
+    sensor->setRamBank(0, bank0);
+    const ProgramRun send = run({"--port", port(), "--send", path("backup.dat")});
+    EXPECT_EQ(send.exitCode, 0) << send.output;
+    EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), held);
+}
+
+// A file's word the window would repair is sent and compared unchanged,
+// and named with its range.
+TEST_F(CommandLine, AFilesWordTheWindowWouldRepairIsSentAndComparedAsItIs)
+{
+    const struct {
+        const char* what;
+        std::size_t word; // in the file, from 0
+        unsigned value;
+        const char* warning;
+    } cases[] = {
+        {"right edge beyond the line", sim::kEvalRight, 3000,
+         "the file's Right edge is 3000, outside 1 to 1024; kept as it is (the window would "
+         "show 1024)"},
+        {"left edge 0", sim::kEvalLeft, 0,
+         "is 0, outside 1 to 1024; kept as it is (the window "
+         "would show 1)"},
+        {"analog mode beyond its list", sim::kAnalogMode, 9,
+         "is 9, outside 0 to 4; kept as it is (the window would show 0)"},
+        {"static threshold below its range", sim::kStaticThreshold, 3,
+         "is 3, outside 10 to 950; kept as it is (the window would show 10)"},
+        {"slope beyond its range (two words)", 15 + sim::kSlopeHigh, 1,
+         "is 66560, outside 0 to 65534; kept as it is (the window would show 1024)"},
+    };
+    const auto factory = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto words = factory;
+        words[c.word] = c.value;
+        WriteText(path("odd.dat"), fileOf(words));
+        const ProgramRun send = run({"--port", port(), "--send", path("odd.dat")});
+        EXPECT_EQ(send.exitCode, 0) << send.output;
+        EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), words);
+        EXPECT_NE(send.output.find(c.warning), std::string::npos) << send.output;
+        EXPECT_EQ(countLines(send.output, "warning:"), 1) << send.output;
+
+        const ProgramRun compare = run({"--port", port(), "--compare", path("odd.dat")});
+        EXPECT_EQ(compare.exitCode, 0) << compare.output;
+    }
+}
+
+struct SignalCase {
+    const char* name;
+    int fromCommand; // the signal goes once the sensor saw this request
+    int signal;
+    int exitCode;
+    bool sent; // both banks went out (else neither)
+    const char* says;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandLineSignal : public CommandLine, public ::testing::WithParamInterface<SignalCase> {};
+
+// A signal while --send runs: the sensor ends with both new banks or both
+// old ones, never one of each, and the closing line says which.
+TEST_P(CommandLineSignal, SendEndsWithBothBanksOrNeither)
+{
+    const SignalCase& c = GetParam();
+    const auto before = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    auto words = before;
+    words[sim::kSetpoint] = 333;
+    words[15 + sim::kDynThresholdLevel] = 77;
+    WriteText(path("new.dat"), fileOf(words));
+
+    const ProgramRun r =
+        runSignalled({"--port", port(), "--send", path("new.dat")}, c.fromCommand, 0, c.signal);
+
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(std::string("karvo-divar: ") + c.says + "\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), c.sent ? words : before);
+    int writes = 0;
+    for (int command : RequestCommands(*sensor))
+        writes += command == 1;
+    EXPECT_EQ(writes, c.sent ? 2 : 0);
+    EXPECT_EQ(leftInFolder(), std::vector<std::string>{"new.dat"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineSignal,
+    ::testing::Values(
+        SignalCase{"TermAsTheFirstBankGoesOut", 1, SIGTERM, 143, true,
+                   "stopped by SIGTERM after both banks were sent to the sensor's RAM (not read back)"},
+        SignalCase{"IntAsTheFirstBankGoesOut", 1, SIGINT, 130, true,
+                   "stopped by SIGINT after both banks were sent to the sensor's RAM (not read back)"},
+        SignalCase{"TermWhileTheSensorIsIdentified", 10, SIGTERM, 143, false,
+                   "stopped by SIGTERM before anything was read or written"}),
+    [](const ::testing::TestParamInfo<SignalCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// A signal while --get reads: the old backup stays, no temporary file.
+TEST_F(CommandLine, GetStoppedBySignalKeepsTheOldFile)
+{
+    WriteText(path("backup.dat"), "old");
+    const ProgramRun r =
+        runSignalled({"--port", port(), "--get", path("backup.dat")}, 2, 0, SIGINT);
+    EXPECT_EQ(r.exitCode, 130) << r.output;
+    EXPECT_NE(r.output.find("karvo-divar: stopped by SIGINT: nothing was written, " +
+                            path("backup.dat") + " is as it was\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(ReadText(path("backup.dat")), "old");
+    EXPECT_EQ(leftInFolder(), std::vector<std::string>{"backup.dat"});
+}
+
+// --list-ports numbers the ports as the window does, KARVO_PORTS first of all.
+TEST_F(CommandLine, ListPortsNumbersThePortsAsTheWindowDoes)
+{
+    const ProgramRun r = run({"--list-ports"}, {"KARVO_PORTS=" + port() + ":" + path("gone")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1\t" + port() + "\t-\t-\t-\n2\t" + path("gone") + "\t-\t-\t-\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(sensor->requests().empty());
+}
+
+// A technician's way of naming a port: its name under /dev.
+TEST_F(CommandLine, APortNamedUnderDevIsFound)
+{
+    ASSERT_EQ(port().rfind("/dev/", 0), 0u) << port();
+    const ProgramRun r = run({"--port", port().substr(5), "--get", path("b.dat")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(fileWords(path("b.dat")), bankWords(sensor->ramBank(0), sensor->ramBank(1)));
+}
+
+// The rows of --monitor: lines of 20 fields whose first is the time.
+int monitorRows(const std::string& output, std::vector<long>* times = nullptr)
+{
+    const std::regex row(R"(^(\d+)(,[^,]*){19}$)");
+    int rows = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row)) {
+            ++rows;
+            if (times)
+                times->push_back(std::stol(m[1]));
+        }
+    }
+    return rows;
+}
+
+TEST_F(CommandLine, MonitorWritesOneRecordingRowPerRawFrame)
+{
+    const ProgramRun r = run({"--port", port(), "--monitor", "--frames", "40", "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<long> times;
+    EXPECT_EQ(monitorRows(r.output, &times), 40) << r.output;
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << r.output;
+    EXPECT_EQ(countLines(r.output, "time_ms,Ledge,Redge,Mvalue"), 1) << r.output;
+    EXPECT_EQ(countLines(r.output, "# started "), 1) << r.output;
+    // --quiet: the closing line only.
+    EXPECT_EQ(countLines(r.output, "karvo-divar: "), 1) << r.output;
+    EXPECT_NE(r.output.find("karvo-divar: 40 frames from port " + port() + "\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Echo Check"), std::string::npos) << r.output;
+    const auto commands = RequestCommands(*sensor);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 8), 40) << "no request after the last";
+}
+
+TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const ProgramRun r = runSignalled({"--port", port(), "--monitor"}, 8, 0.5, signal);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        const int rows = monitorRows(r.output);
+        EXPECT_GT(rows, 0) << r.output;
+        EXPECT_NE(r.output.find("karvo-divar: " + std::to_string(rows) + " frames from port"),
+                  std::string::npos)
+            << r.output;
+        // The sensor is named on standard error when not quiet.
+        EXPECT_NE(r.output.find("karvo-divar: sensor type 1"), std::string::npos) << r.output;
+    }
+}
+
+// Backup and restore on a disturbed line still move the sensor's exact
+// words: noise ahead of a reply, a torn or long reply, a slow EEPROM.
+TEST_F(CommandLine, BackupAndRestoreOnADisturbedLineMoveTheExactWords)
+{
+    const struct {
+        const char* what;
+        sim::Fault::Kind kind;
+        int command;
+        bool eeprom;
+    } cases[] = {
+        {"noise ahead of a bank", sim::Fault::Kind::NoiseAhead, 2, false},
+        {"torn bank", sim::Fault::Kind::TornReply, 2, false},
+        {"long bank reply", sim::Fault::Kind::LongReply, 2, false},
+        {"noise ahead of an EEPROM bank", sim::Fault::Kind::NoiseAhead, 4, true},
+        {"slow EEPROM", sim::Fault::Kind::SlowEeprom, 3, true},
+    };
+    const auto factory = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sensor->clearFaults();
+        sim::Fault fault;
+        fault.kind = c.kind;
+        fault.command = c.command;
+        fault.length = 9;
+        fault.busy = 0.3;
+        sensor->setFault(fault);
+        auto words = factory;
+        words[sim::kSetpoint] = 611;
+        words[15 + sim::kOffsetHigh] = 1;
+        WriteText(path("new.dat"), fileOf(words));
+        std::vector<std::string> send = {"--port", port(), "--send", path("new.dat")};
+        std::vector<std::string> get = {"--port", port(), "--get", path("back.dat")};
+        if (c.eeprom) {
+            send.push_back("--eeprom");
+            get.push_back("--eeprom");
+        }
+        const ProgramRun sent = run(send);
+        EXPECT_EQ(sent.exitCode, 0) << sent.output;
+        const ProgramRun got = run(get);
+        EXPECT_EQ(got.exitCode, 0) << got.output;
+        EXPECT_EQ(fileWords(path("back.dat")), words);
+        const auto held = c.eeprom ? bankWords(sensor->eepromBank(0), sensor->eepromBank(1))
+                                   : bankWords(sensor->ramBank(0), sensor->ramBank(1));
+        EXPECT_EQ(held, words);
+    }
+}
+
+struct MonitorFault {
+    const char* name;
+    sim::Fault::Kind kind;
+    unsigned count; // 0: every raw frame from the sixth on
+    int exitCode;
+    int rows;
+};
+
+void PrintTo(const MonitorFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandLineMonitorFault : public CommandLine,
+                                public ::testing::WithParamInterface<MonitorFault> {};
+
+// A disturbed line never gives a torn or made-up row: the rows are whole
+// and as many as asked for, or the run ends with exit code 4 when the
+// sensor stays silent.
+TEST_P(CommandLineMonitorFault, RowsStayWholeOnADisturbedLine)
+{
+    const MonitorFault& c = GetParam();
+    sim::Fault fault;
+    fault.kind = c.kind;
+    fault.command = 8;
+    fault.count = c.count;
+    fault.skip = 5;
+    fault.length = 7;
+    fault.delay = 1.5;
+    sensor->setFault(fault);
+    const ProgramRun r = run({"--port", port(), "--monitor", "--frames", "20", "--quiet"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_EQ(monitorRows(r.output), c.rows) << r.output;
+    // Every line that starts like a row (a time, then a comma) is a whole row.
+    const std::regex rowStart(R"(^\d+,)");
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, rowStart)) {
+            EXPECT_EQ(monitorRows(line), 1) << line;
+        }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommandLineMonitorFault,
+    ::testing::Values(
+        MonitorFault{"NoiseAhead", sim::Fault::Kind::NoiseAhead, 3, 0, 20},
+        MonitorFault{"NoiseInside", sim::Fault::Kind::NoiseInside, 3, 0, 20},
+        MonitorFault{"Torn", sim::Fault::Kind::TornReply, 3, 0, 20},
+        MonitorFault{"Garbage", sim::Fault::Kind::Garbage, 2, 0, 20},
+        MonitorFault{"Late", sim::Fault::Kind::LateReply, 1, 0, 20},
+        MonitorFault{"SilentFromTheSixth", sim::Fault::Kind::Silent, 0, kExitSensor, 5}),
+    [](const ::testing::TestParamInfo<MonitorFault>& p) { return std::string(p.param.name); });
+// clang-format on
 
 // A sensor that does not keep what it was sent (here: its RAM changes
 // right after the write): the read-back lists the word, exit code 4. Run in

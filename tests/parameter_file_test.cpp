@@ -23,7 +23,11 @@ using namespace karvo::test;
 
 namespace {
 
-const char* const kUnreadable = "Parameter file unreadable - nothing loaded!";
+// The status text of a file that was not loaded, with its reason.
+std::string unreadable(const std::string& why)
+{
+    return "File not loaded - " + why;
+}
 const char* const kNotWritten = "Parameter file not written!";
 
 std::string fixture(const char* name)
@@ -91,42 +95,65 @@ TEST(ParameterFileFormat, WritesThirtyRightAlignedTenCharacterFields)
     EXPECT_EQ(text.substr(29 * 12), "     65535\r\n");
 }
 
-TEST(ParameterFileFormat, ReadsThirtyNumbersOrNothing)
+TEST(ParameterFileFormat, ReadsThirtyNumbersOrNamesTheFirstBadLine)
 {
     const struct {
         const char* what;
         std::string text;
         bool ok;
         unsigned int first, last;
+        std::string why;
     } cases[] = {
-        {"LF", numbers(30), true, 1, 30},
-        {"CRLF, fields of ten", crlfFields(30, 7), true, 7, 36},
-        {"blanks and tabs in runs", "1 2\t3  \t 4\n\n" + numbers(26, 5), true, 1, 30},
-        {"31 numbers: the 30th is the last read", numbers(31), true, 1, 30},
-        {"low 16 bits come later", "70000\n" + numbers(29, 2), true, 70000, 30},
-        {"largest 32-bit number", "4294967295\n" + numbers(29, 2), true, 4294967295u, 30},
-        {"29 numbers", numbers(29), false, 0, 0},
-        {"empty", "", false, 0, 0},
-        {"text", "KARVO parameters\n" + numbers(30), false, 0, 0},
-        {"text after the 20th number", numbers(20) + "abc\n" + numbers(10), false, 0, 0},
-        {"negative number", "-1\n" + numbers(29), false, 0, 0},
-        {"number with letters", "12ab\n" + numbers(29), false, 0, 0},
-        {"beyond 32 bits", "4294967296\n" + numbers(29), false, 0, 0},
-        {"huge", std::string(400, '9') + "\n" + numbers(29), false, 0, 0},
-        {"binary", std::string("\x01\x00\xff\x7f", 4) + numbers(30), false, 0, 0},
+        {"LF", numbers(30), true, 1, 30, ""},
+        {"CRLF, fields of ten", crlfFields(30, 7), true, 7, 36, ""},
+        {"blanks and tabs in runs", "1 2\t3  \t 4\n\n" + numbers(26, 5), true, 1, 30, ""},
+        {"31 numbers: the 30th is the last read", numbers(31), true, 1, 30, ""},
+        {"low 16 bits come later", "70000\n" + numbers(29, 2), true, 70000, 30, ""},
+        {"largest 32-bit number", "4294967295\n" + numbers(29, 2), true, 4294967295u, 30, ""},
+        {"29 numbers", numbers(29), false, 0, 0, "29 numbers in the file, 30 needed"},
+        {"empty", "", false, 0, 0, "0 numbers in the file, 30 needed"},
+        {"text", "KARVO parameters\n" + numbers(30), false, 0, 0,
+         "line 1: 'KARVO' is not a number"},
+        {"text after the 20th number", numbers(20) + "abc\n" + numbers(10), false, 0, 0,
+         "line 21: 'abc' is not a number"},
+        {"CRLF, line 7", crlfFields(6, 1) + "       abc\r\n" + crlfFields(23, 8), false, 0, 0,
+         "line 7: 'abc' is not a number"},
+        {"negative number", "-1\n" + numbers(29), false, 0, 0, "line 1: '-1' is not a number"},
+        {"number with letters", "12ab\n" + numbers(29), false, 0, 0,
+         "line 1: '12ab' is not a number"},
+        {"beyond 32 bits", "4294967296\n" + numbers(29), false, 0, 0,
+         "line 1: '4294967296' is above 4294967295"},
+        {"huge", std::string(400, '9') + "\n" + numbers(29), false, 0, 0,
+         "line 1: '9999999999999999...' is above 4294967295"},
+        {"binary", std::string("\x01\x00\xff\x7f", 4) + numbers(30), false, 0, 0,
+         "line 1: '" + std::string(4, '?') + "1' is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         unsigned int values[kParameterFileNumbers];
         std::fill(values, values + kParameterFileNumbers, 0xDEADu);
-        EXPECT_EQ(ParseParameterFile(c.text, values), c.ok);
+        std::string why = "untouched";
+        EXPECT_EQ(ParseParameterFile(c.text, values, &why), c.ok);
         if (c.ok) {
             EXPECT_EQ(values[0], c.first);
             EXPECT_EQ(values[29], c.last);
+            EXPECT_EQ(why, "untouched");
         } else {
             EXPECT_EQ(values[0], 0xDEADu); // nothing taken from a failed read
+            EXPECT_EQ(why, c.why);
         }
     }
+}
+
+// The command line's restore refuses a number the window would cut to 16 bits.
+TEST(ParameterFileFormat, AnExactReadRefusesANumberAbove65535)
+{
+    unsigned int values[kParameterFileNumbers];
+    std::string why;
+    EXPECT_TRUE(ParseParameterFile("1\n2\n65535\n" + numbers(27), values, &why, 0xFFFF));
+    EXPECT_EQ(values[2], 65535u);
+    EXPECT_FALSE(ParseParameterFile("1\n2\n65536\n" + numbers(27), values, &why, 0xFFFF));
+    EXPECT_EQ(why, "line 3: '65536' is above 65535");
 }
 
 TEST_F(ParameterFileTest, SavesTheStartUpRecordAsThirtyLines)
@@ -237,22 +264,23 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
     const struct {
         const char* name;
         std::string text;
+        std::string why;
     } files[] = {
-        {"29.dat", numbers(29)},
-        {"text.dat", "this is no parameter file\n"},
-        {"huge.dat", std::string(100000, '7')},
-        {"binary.dat", std::string("\x00\x01\x02\xff\xfe", 5) + std::string(300, '\x00')},
-        {"empty.dat", ""},
+        {"29.dat", numbers(29), "29 numbers in the file, 30 needed"},
+        {"text.dat", "this is no parameter file\n", "line 1: 'this' is not a number"},
+        {"huge.dat", std::string(100000, '7'), "too large for a parameter file"},
+        {"binary.dat", std::string("\x00\x01\x02\xff\xfe", 5) + std::string(300, '\x00'),
+         "line 1: '" + std::string(16, '?') + "...' is not a number"},
+        {"empty.dat", "", "0 numbers in the file, 30 needed"},
+        {"line7.dat", numbers(6) + "12a\n" + numbers(23), "line 7: '12a' is not a number"},
+        {"folder.dat", "", "is a folder"},
     };
     for (const auto& f : files)
-        WriteText(path(f.name), f.text);
+        if (std::string(f.name) != "folder.dat")
+            WriteText(path(f.name), f.text);
     mkdir(path("folder.dat").c_str(), 0700);
-
-    std::vector<std::string> chosen;
-    for (const auto& f : files)
-        chosen.push_back(path(f.name));
-    chosen.push_back(path("folder.dat"));
-    for (const std::string& file : chosen) {
+    for (const auto& f : files) {
+        const std::string file = path(f.name);
         SCOPED_TRACE(file);
         SetCtrlVal(pHandle, PANEL_STATUS, "before");
         const auto before = RecordWords();
@@ -260,7 +288,7 @@ TEST_F(ParameterFileTest, FilesThatAreNoParameterFileChangeNothing)
         load(file);
         EXPECT_EQ(RecordWords(), before);
         EXPECT_EQ(IntValue(pPara1, PARA1_NEDITTOLUP), tolerance);
-        EXPECT_EQ(StatusText(), kUnreadable);
+        EXPECT_EQ(StatusText(), unreadable(f.why));
     }
 }
 
@@ -274,7 +302,7 @@ TEST_F(ParameterFileTest, FileWithoutReadRightsChangesNothing)
         load(path("locked.dat"));
     }
     EXPECT_EQ(RecordWords(), before);
-    EXPECT_EQ(StatusText(), kUnreadable);
+    EXPECT_EQ(StatusText(), unreadable("permission denied"));
 }
 
 TEST_F(ParameterFileTest, APipeIsNoParameterFileAndDoesNotHang)
@@ -283,7 +311,7 @@ TEST_F(ParameterFileTest, APipeIsNoParameterFileAndDoesNotHang)
     const auto before = RecordWords();
     load(path("pipe.dat"));
     EXPECT_EQ(RecordWords(), before);
-    EXPECT_EQ(StatusText(), kUnreadable);
+    EXPECT_EQ(StatusText(), unreadable("not a regular file"));
 }
 
 TEST_F(ParameterFileTest, CancelledLoadIsSilent)
@@ -371,17 +399,17 @@ TEST_F(ParameterFileTest, AGoodActionAfterAFailedOneShowsItsOwnOutcome)
         const char* what;
         std::function<void()> fail;
         std::function<void()> succeed;
-        const char* failText;
+        std::string failText;
         const char* goodText;
     } cases[] = {
         {"failed load, good load", [&] { load(path("bad.dat")); }, [&] { load(path("good.dat")); },
-         kUnreadable, "Parameter file loaded!"},
+         unreadable("line 1: 'no' is not a number"), "Parameter file loaded!"},
         {"failed save, good load", [&] { save(path("missing/x.dat")); },
          [&] { load(path("good.dat")); }, kNotWritten, "Parameter file loaded!"},
         {"failed save, good save", [&] { save(path("missing/x.dat")); },
          [&] { save(path("new.dat")); }, kNotWritten, "Parameter file written!"},
         {"failed load, good save", [&] { load(path("bad.dat")); }, [&] { save(path("new2.dat")); },
-         kUnreadable, "Parameter file written!"},
+         unreadable("line 1: 'no' is not a number"), "Parameter file written!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
