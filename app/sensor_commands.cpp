@@ -19,7 +19,9 @@
 #include "gui/sensor_type.h"
 #include "gui/status_display.h"
 #include "link/com232.h"
+#include "platform/files.h"
 #include "platform/no_window.h"
+#include "platform/serial.h"
 #include "platform/termination_signals.h"
 #include "platform/ui.h"
 
@@ -99,8 +101,11 @@ std::string oneLine(const char* text)
 int identifySensor(const SensorCommand& command)
 {
     com = ChoosePortForRun(command.port);
-    if (!OpenComPort(com))
-        return finish(kExitPort, "port " + command.port + " cannot be opened (" + szStatus + ")");
+    if (!OpenComPort(com)) {
+        const std::string reason = LastComOpenError();
+        return finish(kExitPort, "port " + command.port + " cannot be opened (" +
+                                     (reason.empty() ? std::string(szStatus) : reason) + ")");
+    }
     if (CheckComLine(com) != 1)
         return finish(kExitSensor,
                       "no sensor answers on port " + command.port + " (" + szStatus + ")");
@@ -134,7 +139,7 @@ int getToFile(const SensorCommand& command, int store)
         return stopped(signal, ": nothing was written, " + command.file + " is as it was");
     if (!WriteParameterFile(command.file.c_str(), words)) {
         showProgress("Parameter file not written!");
-        return finish(kExitUsage, command.file + ": cannot be written");
+        return finish(kExitUsage, command.file + ": cannot be written (" + LastFileError() + ")");
     }
     showProgress("Parameter file written!");
     const std::string done =
@@ -223,6 +228,11 @@ int runOnSensor(const SensorCommand& command)
 // Loads the hidden panels and runs the command on them.
 int runWithPanels(const SensorCommand& command)
 {
+    // The log must not empty the file the run reads or writes, whatever
+    // the spelling of the two names.
+    if (!command.log.empty() && !command.file.empty() &&
+        SameFile(command.log.c_str(), command.file.c_str()))
+        return finish(kExitUsage, command.log + ": the log would overwrite " + command.file);
     if (!command.log.empty() && !LogToFile(command.log.c_str()))
         return finish(kExitUsage, command.log + ": the log cannot be written");
     if (LoadAllPanels() < 0)

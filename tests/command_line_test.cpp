@@ -302,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SensorSilent", 5, false, false, kExitSensor, "no sensor answers"},
         FailureCase{"NoHardwareReply", 10, false, false, kExitSensor, "no hardware information"},
         FailureCase{"NoBank", 2, false, false, kExitSensor, "did not come from the sensor's RAM"},
-        FailureCase{"FileUnwritable", -1, false, true, kExitUsage, "cannot be written"}),
+        FailureCase{"FileUnwritable", -1, false, true, kExitUsage,
+                    "cannot be written (No such file or directory)"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(CommandLine, SendPutsAFilesBanksIntoRamOrEepromAndChecksThem)
@@ -402,6 +403,20 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
         EXPECT_TRUE(std::regex_search(
             line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
             << line;
+}
+
+// A log that names the run's own file (here by another spelling) would
+// empty it before the run reads or writes it: refused, the file untouched.
+TEST_F(CommandLine, LogRefusesTheFileTheRunReadsOrWrites)
+{
+    WriteText(path("b.dat"), "old");
+    const std::string sameFile = path("./b.dat");
+    for (const char* action : {"--get", "--send", "--compare"}) {
+        const ProgramRun r = run({"--port", port(), action, path("b.dat"), "--log", sameFile});
+        EXPECT_EQ(r.exitCode, kExitUsage) << action << "\n" << r.output;
+        EXPECT_NE(r.output.find("the log would overwrite"), std::string::npos) << r.output;
+        EXPECT_EQ(ReadText(path("b.dat")), "old") << action;
+    }
 }
 
 // A word the window would repair travels as it is: the backup holds what
