@@ -186,3 +186,42 @@ TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
     EXPECT_EQ(regions.painted[0], framed.rect());
     framed.removeEventFilter(&regions);
 }
+
+// A strip-chart trace that holds one value over all its points is drawn
+// from its two ends only: that must paint exactly the pixels of the line
+// through all its points, wherever the value lies against the pixels and
+// the plotting area, at any width.
+TEST(FlatTrace, ItsTwoEndsPaintWhatItsPointsPaint)
+{
+    startApplication();
+    const struct {
+        double value;
+        const char* where;
+    } values[] = {{500.0, "on a tick"},       {533.37, "between pixel rows"},
+                  {650.0, "on the top edge"}, {450.0, "on the bottom edge"},
+                  {700.0, "above the view"},  {449.6, "just below the view"}};
+    for (const int width : {640, 517}) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(v.where) + ", width " + std::to_string(width));
+            QCustomPlot all;
+            QCustomPlot ends;
+            QVector<double> allKeys, allValues;
+            for (int i = 0; i < 100; ++i) {
+                allKeys << i - 99;
+                allValues << v.value;
+            }
+            for (QCustomPlot* plot : {&all, &ends}) {
+                setUp(*plot);
+                plot->resize(width, 300);
+                plot->graph(0)->setPen(QPen(QColor(0, 128, 0)));
+                for (int g = 1; g < plot->graphCount(); ++g)
+                    plot->graph(g)->setVisible(false);
+            }
+            all.graph(0)->setData(allKeys, allValues, true);
+            ends.graph(0)->setData({-99.0, 0.0}, {v.value, v.value}, true);
+            const QImage a = all.toPixmap(width, 300).toImage();
+            const QImage b = ends.toPixmap(width, 300).toImage();
+            EXPECT_EQ(a, b);
+        }
+    }
+}
