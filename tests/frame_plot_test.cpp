@@ -131,6 +131,14 @@ TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
              p.yAxis->setRange(470, 690);
          },
          false},
+        {"value axis follows on, its grid lines move",
+         [](QCustomPlot& p) {
+             setCurves(p, 3);
+             p.yAxis->setRange(483.5, 702.25);
+         },
+         false},
+        {"value axis back down by a few", [](QCustomPlot& p) { p.yAxis->setRange(470, 690); },
+         false},
         {"wider labels move the plotting area",
          [](QCustomPlot& p) { p.yAxis->setRange(99950, 100200); }, false},
         {"key axis", [](QCustomPlot& p) { p.xAxis->setRange(-49, 0); }, false},
