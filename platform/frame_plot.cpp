@@ -120,6 +120,7 @@ bool FramePlot::stillPartsOutOfDate() const
 void FramePlot::drawStillParts()
 {
     QCustomPlot::updateLayout();
+    noteKeyParts();
     if (keyPartsOutOfDate())
         drawKeyParts();
     if (keyPartsKept_) {
@@ -217,12 +218,16 @@ void FramePlot::drawKeyParts()
 // The plotting area's background, the key axes and their grids.
 bool FramePlot::keyBound(const QCPLayerable* layerable) const
 {
-    if (layerable == axisRect())
-        return true;
-    for (const QCPAxis* axis : {xAxis, xAxis2})
-        if (axis && (layerable == axis || layerable == axis->grid()))
-            return true;
-    return false;
+    return std::find(keyParts_.begin(), keyParts_.end(), layerable) != keyParts_.end();
+}
+
+void FramePlot::noteKeyParts()
+{
+    keyParts_ = {axisRectCount() == 1 ? axisRect() : nullptr,
+                 xAxis,
+                 xAxis ? xAxis->grid() : nullptr,
+                 xAxis2,
+                 xAxis2 ? xAxis2->grid() : nullptr};
 }
 
 namespace {
@@ -258,11 +263,15 @@ bool FramePlot::restIsValueAxes() const
             (axis->grid()->realVisibility() && axis->grid()->subGridVisible()))
             return false;
     }
-    for (const QCPLayer* l : mLayers)
+    const QCPLayer* curves = layer(curvesLayerName());
+    for (const QCPLayer* l : mLayers) {
+        if (l == curves)
+            continue;
         for (const QCPLayerable* child : l->children())
             if (child->realVisibility() && !keyBound(child) && !valueAxisPart(child) &&
-                l != layer(curvesLayerName()) && !idle(child))
+                !idle(child))
                 return false;
+    }
     return true;
 }
 
@@ -275,7 +284,7 @@ void FramePlot::noteValueGridRows()
             continue;
         const QCPGrid* grid = axis->grid();
         const qreal pen = std::max({grid->pen().widthF(), grid->zeroLinePen().widthF(), 1.0});
-        const int spread = int(std::ceil(pen)) + 1;
+        const int spread = int(std::ceil(pen));
         for (const double tick : axis->tickVector()) {
             const double y = axis->coordToPixel(tick);
             if (!std::isfinite(y) || y < -spread || y > height() + spread)
@@ -305,9 +314,10 @@ void FramePlot::eraseValueParts()
                         from.constScanLine(y) + pixels.left() * depth,
                         std::size_t(pixels.width() * depth));
     };
-    for (const int row : valueGridRows_)
-        restore(keyUnder_, under_, QRect(0, row, width(), 1));
     const QRect area = axisRect()->rect();
+    for (const int row : valueGridRows_)
+        restore(keyUnder_, under_,
+                QRect(area.left() - kOverEdgeSpare, row, area.width() + 2 * kOverEdgeSpare, 1));
     for (const QCPAxis* axis : {yAxis, yAxis2}) {
         if (!axis)
             continue;

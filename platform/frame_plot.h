@@ -53,6 +53,7 @@ private:
     bool keyPartsOutOfDate() const;
     void drawKeyParts();
     bool keyBound(const QCPLayerable* layerable) const;
+    void noteKeyParts();
     bool valueAxisPart(const QCPLayerable* layerable) const;
     bool restIsValueAxes() const;
     void eraseValueParts();
@@ -69,6 +70,8 @@ private:
     QImage keyUnder_;
     QImage keyOver_;
     bool keyPartsKept_ = false;
+    // The plotting area, the key axes and their grids, as of the last layout.
+    std::array<const QCPLayerable*, 5> keyParts_ = {};
     // The pictures hold the kept key parts and, over them, the value axes
     // and their grids alone; the rows of those grid lines.
     bool composedOfAxes_ = false;
