@@ -308,11 +308,15 @@ void FramePlot::eraseValueParts()
             from.rect();
         if (pixels.isEmpty())
             return;
+        // The lines' start once: a line looked up each time would check
+        // whether the picture is shared, line by line.
         const int depth = from.depth() / 8;
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            std::memcpy(to.scanLine(y) + pixels.left() * depth,
-                        from.constScanLine(y) + pixels.left() * depth,
-                        std::size_t(pixels.width() * depth));
+        const qsizetype toLine = to.bytesPerLine();
+        const qsizetype fromLine = from.bytesPerLine();
+        uchar* toRow = to.bits() + pixels.top() * toLine + pixels.left() * depth;
+        const uchar* fromRow = from.constBits() + pixels.top() * fromLine + pixels.left() * depth;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y, toRow += toLine, fromRow += fromLine)
+            std::memcpy(toRow, fromRow, std::size_t(pixels.width() * depth));
     };
     const QRect area = axisRect()->rect();
     for (const int row : valueGridRows_)
