@@ -223,11 +223,8 @@ bool FramePlot::keyBound(const QCPLayerable* layerable) const
 
 void FramePlot::noteKeyParts()
 {
-    keyParts_ = {axisRectCount() == 1 ? axisRect() : nullptr,
-                 xAxis,
-                 xAxis ? xAxis->grid() : nullptr,
-                 xAxis2,
-                 xAxis2 ? xAxis2->grid() : nullptr};
+    keyParts_ = {axisRectCount() == 1 ? axisRect() : nullptr, xAxis,
+                 xAxis ? xAxis->grid() : nullptr, xAxis2, xAxis2 ? xAxis2->grid() : nullptr};
 }
 
 namespace {
@@ -303,8 +300,8 @@ void FramePlot::eraseValueParts()
     const qreal ratio = under_.devicePixelRatio();
     auto restore = [ratio](const QImage& from, QImage& to, const QRect& part) {
         const QRect pixels =
-            QRect(int(part.x() * ratio), int(part.y() * ratio), int(std::ceil(part.width() * ratio)),
-                  int(std::ceil(part.height() * ratio))) &
+            QRect(int(part.x() * ratio), int(part.y() * ratio),
+                  int(std::ceil(part.width() * ratio)), int(std::ceil(part.height() * ratio))) &
             from.rect();
         if (pixels.isEmpty())
             return;
@@ -325,15 +322,15 @@ void FramePlot::eraseValueParts()
     for (const QCPAxis* axis : {yAxis, yAxis2}) {
         if (!axis)
             continue;
-        const int inward = std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
-                           int(std::ceil(std::max({axis->basePen().widthF(),
-                                                   axis->tickPen().widthF(),
-                                                   axis->subTickPen().widthF(), 1.0}))) +
-                           kOverEdgeSpare;
-        const QRect side = axis->axisType() == QCPAxis::atLeft
-                               ? QRect(QPoint(0, 0), QPoint(area.left() + inward, height() - 1))
-                               : QRect(QPoint(area.right() - inward, 0),
-                                       QPoint(width() - 1, height() - 1));
+        const int inward =
+            std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
+            int(std::ceil(std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
+                                    axis->subTickPen().widthF(), 1.0}))) +
+            kOverEdgeSpare;
+        const QRect side =
+            axis->axisType() == QCPAxis::atLeft
+                ? QRect(QPoint(0, 0), QPoint(area.left() + inward, height() - 1))
+                : QRect(QPoint(area.right() - inward, 0), QPoint(width() - 1, height() - 1));
         restore(keyOver_, over_, side);
     }
 }
