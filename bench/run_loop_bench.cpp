@@ -2,12 +2,17 @@
 // panel file) started against the simulated sensor, Run pressed, frames
 // counted by the sensor's own scan counter.
 //
-//   run_loop_bench paced [display]    sensor paces its line at 19200 baud;
+//   run_loop_bench paced [display] [frames]
+//                                     sensor paces its line at 19200 baud;
 //                                     22.5 s of frames (one back-and-forth of
 //                                     the simulated object, so that every
 //                                     position is drawn): rate against the line
 //                                     limit of 26.67/s and CPU seconds per
-//                                     wall second of the process
+//                                     wall second of the process; or, when
+//                                     given, until the sensor has sent that
+//                                     many frames, however long it takes (the
+//                                     same frames on a slow run, for counting
+//                                     instructions under valgrind)
 //   run_loop_bench unpaced [display]  sensor answers at once: frames per
 //                                     second and resident memory after 100
 //                                     and 10,000 frames
@@ -88,6 +93,7 @@ struct Watch {
     karvo::sim::SimSensor* sensor = nullptr;
     Mode mode = Mode::Paced;
     int soakMinutes = kSoakMinutes;
+    unsigned long long pacedFrames = 0; // paced: stop after these, not after a time
     double runStart = 0;
     Mark first;
     Mark last;
@@ -120,7 +126,8 @@ void watch(void* data)
     case Mode::Paced:
         if (!w->first.taken && t >= kWarmUp)
             w->first = mark(*w->sensor);
-        if (t >= kWarmUp + kPacedSpan) {
+        if (w->pacedFrames ? w->first.taken && w->sensor->live().scan >= w->pacedFrames
+                           : t >= kWarmUp + kPacedSpan) {
             w->last = mark(*w->sensor);
             stop_flag = 1;
             return;
@@ -225,7 +232,9 @@ void printSoak(const Watch& w)
 
 int usage(const char* self)
 {
-    std::fprintf(stderr, "usage: %s [paced|unpaced|soak] [offscreen|display] [soak minutes]\n",
+    std::fprintf(stderr,
+                 "usage: %s [paced|unpaced|soak] [offscreen|display] [soak minutes | paced "
+                 "frames]\n",
                  self);
     return 2;
 }
@@ -271,6 +280,7 @@ int main(int argc, char** argv)
     Mode mode = Mode::Paced;
     DisplayMode displayMode = DisplayMode::Offscreen;
     int soakMinutes = kSoakMinutes;
+    unsigned long long pacedFrames = 0;
     if (argc >= 2) {
         if (std::strcmp(argv[1], "paced") == 0)
             mode = Mode::Paced;
@@ -287,7 +297,11 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[2], "offscreen") != 0)
             return usage(argv[0]);
     }
-    if (argc >= 4) {
+    if (argc >= 4 && mode == Mode::Paced) {
+        pacedFrames = std::strtoull(argv[3], nullptr, 10);
+        if (pacedFrames < 2)
+            return usage(argv[0]);
+    } else if (argc >= 4) {
         soakMinutes = std::atoi(argv[3]);
         if (mode != Mode::Soak || soakMinutes < 2)
             return usage(argv[0]);
@@ -329,10 +343,13 @@ int main(int argc, char** argv)
     w.sensor = &sensor;
     w.mode = mode;
     w.soakMinutes = soakMinutes;
+    w.pacedFrames = pacedFrames;
     w.minutes.reserve(std::size_t(soakMinutes) + 1);
     w.runStart = Timer();
     CallAfter(0.005, watch, &w);
+    const unsigned long long scansBeforeRun = sensor.live().scan;
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run; returns after the stop
+    const unsigned long long runFrames = sensor.live().scan - scansBeforeRun;
 
     char status[128] = {};
     GetCtrlVal(pHandle, PANEL_STATUS, status, sizeof status);
@@ -370,6 +387,9 @@ int main(int argc, char** argv)
         printSoak(w);
         break;
     }
+    // From Run to Stop, warm-up included: what bench/instructions.sh divides
+    // the main thread's instructions inside the run loop by.
+    std::printf("  frames in the run    %llu\n", runFrames);
     PrintLoadAverage(loadBefore);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace karvo::platform {
 namespace {
@@ -25,6 +26,31 @@ struct LayerDrawing : QCPLayer {
     static void drawOnto(QCPLayer* layer, QCPPainter* painter)
     {
         (layer->*&LayerDrawing::draw)(painter);
+    }
+};
+
+// Makes `to` a copy of `from` in the storage `to` has (the same size and
+// format from frame to frame), line by line.
+void copyPixels(const QImage& from, QImage& to)
+{
+    if (to.size() != from.size() || to.format() != from.format())
+        to = QImage(from.size(), from.format());
+    to.setDevicePixelRatio(from.devicePixelRatio());
+    const auto bytes = std::size_t(from.bytesPerLine());
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), bytes);
+}
+
+// One layerable of a layer, drawn as its layer draws each of its children:
+// clipped to its own area (one pixel up), with its own antialiasing.
+struct LayerableDrawing : QCPLayerable {
+    static void drawOnto(QCPLayerable* child, QCPPainter* painter)
+    {
+        painter->save();
+        painter->setClipRect((child->*&LayerableDrawing::clipRect)().translated(0, -1));
+        (child->*&LayerableDrawing::applyDefaultAntialiasingHint)(painter);
+        (child->*&LayerableDrawing::draw)(painter);
+        painter->restore();
     }
 };
 
@@ -93,34 +119,31 @@ bool FramePlot::stillPartsOutOfDate() const
 
 void FramePlot::drawStillParts()
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const bool opaque =
-        mBackgroundBrush.style() == Qt::SolidPattern && mBackgroundBrush.color().alpha() == 255;
-    const QImage::Format underFormat =
-        opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    if (under_.size() != pixels || under_.format() != underFormat)
-        under_ = QImage(pixels, underFormat);
-    if (over_.size() != pixels)
-        over_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    under_.setDevicePixelRatio(ratio);
-    over_.setDevicePixelRatio(ratio);
-
-    if (opaque) {
-        under_.fill(mBackgroundBrush.color());
-    } else {
-        under_.fill(Qt::transparent);
-    }
-    {
-        QCPPainter painter(&under_);
-        if (!opaque && mBackgroundBrush.style() != Qt::NoBrush)
-            painter.fillRect(mViewport, mBackgroundBrush);
-        drawPass(painter, Pass::Under);
-    }
-    over_.fill(Qt::transparent);
-    {
-        QCPPainter painter(&over_);
-        drawPass(painter, Pass::Over);
+    QCustomPlot::updateLayout();
+    noteKeyParts();
+    if (keyPartsOutOfDate())
+        drawKeyParts();
+    if (keyPartsKept_) {
+        // The key axis's parts as kept; the rest drawn over them. When the
+        // rest is the value axes and their grids alone, the pictures need
+        // the kept parts back only where those drew before.
+        if (composedOfAxes_) {
+            eraseValueParts();
+        } else {
+            copyPixels(keyUnder_, under_);
+            copyPixels(keyOver_, over_);
+        }
+        composedOfAxes_ = restIsValueAxes();
+        {
+            QCPPainter painter(&under_);
+            drawPass(painter, Pass::Under, Part::Rest);
+        }
+        {
+            QCPPainter painter(&over_);
+            drawPass(painter, Pass::Over, Part::Rest);
+        }
+        if (composedOfAxes_)
+            noteValueGridRows();
     }
 
     const std::array<const QCPAxis*, 4> axes = framingAxes();
@@ -129,25 +152,237 @@ void FramePlot::drawStillParts()
     stale_ = false;
 }
 
-// Draws the layers of one pass: those under the curves' layer (after the
-// layout and the background picture, as QCustomPlot draws them), the
-// curves' layer, or those over it.
-void FramePlot::drawPass(QCPPainter& painter, Pass pass)
+// The key axis's parts stay as drawn while the look, the size, the layout
+// (which a value axis's wider labels change) and the key axes' ranges stay.
+bool FramePlot::keyPartsOutOfDate() const
+{
+    if (stale_ || !keyPartsKept_ || axisRectCount() != 1)
+        return true;
+    const qreal ratio = devicePixelRatioF();
+    if (keyUnder_.devicePixelRatio() != ratio ||
+        keyUnder_.size() != (QSizeF(size()) * ratio).toSize() || axisRect()->rect() != keyLayout_)
+        return true;
+    const QCPRange ranges[2] = {xAxis ? xAxis->range() : QCPRange(),
+                                xAxis2 ? xAxis2->range() : QCPRange()};
+    for (std::size_t i = 0; i < keyRanges_.size(); ++i)
+        if (ranges[i].lower != keyRanges_[i].lower || ranges[i].upper != keyRanges_[i].upper)
+            return true;
+    return false;
+}
+
+// Draws the pictures whole; where the key axis's parts come first in the
+// drawing order, keeps them apart as the start of the next pictures.
+void FramePlot::drawKeyParts()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const bool opaque =
+        mBackgroundBrush.style() == Qt::SolidPattern && mBackgroundBrush.color().alpha() == 255;
+    const QImage::Format underFormat =
+        opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    keyPartsKept_ = axisRectCount() == 1 && keyPartsDrawnFirst();
+    composedOfAxes_ = false;
+    const Part part = keyPartsKept_ ? Part::KeyBound : Part::All;
+    QImage& under = keyPartsKept_ ? keyUnder_ : under_;
+    QImage& over = keyPartsKept_ ? keyOver_ : over_;
+    if (under.size() != pixels || under.format() != underFormat)
+        under = QImage(pixels, underFormat);
+    if (over.size() != pixels)
+        over = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    under.setDevicePixelRatio(ratio);
+    over.setDevicePixelRatio(ratio);
+
+    if (opaque) {
+        under.fill(mBackgroundBrush.color());
+    } else {
+        under.fill(Qt::transparent);
+    }
+    {
+        QCPPainter painter(&under);
+        if (!opaque && mBackgroundBrush.style() != Qt::NoBrush)
+            painter.fillRect(mViewport, mBackgroundBrush);
+        drawBackground(&painter);
+        drawPass(painter, Pass::Under, part);
+    }
+    over.fill(Qt::transparent);
+    {
+        QCPPainter painter(&over);
+        drawPass(painter, Pass::Over, part);
+    }
+    if (keyPartsKept_) {
+        keyLayout_ = axisRect()->rect();
+        keyRanges_ = {xAxis ? xAxis->range() : QCPRange(), xAxis2 ? xAxis2->range() : QCPRange()};
+    }
+}
+
+// The plotting area's background, the key axes and their grids.
+bool FramePlot::keyBound(const QCPLayerable* layerable) const
+{
+    return std::find(keyParts_.begin(), keyParts_.end(), layerable) != keyParts_.end();
+}
+
+void FramePlot::noteKeyParts()
+{
+    keyParts_ = {axisRectCount() == 1 ? axisRect() : nullptr, xAxis,
+                 xAxis ? xAxis->grid() : nullptr, xAxis2, xAxis2 ? xAxis2->grid() : nullptr};
+}
+
+namespace {
+
+// A layerable that draws nothing now: the selection rectangle while no
+// one drags it.
+bool idle(const QCPLayerable* layerable)
+{
+    const auto* selection = qobject_cast<const QCPSelectionRect*>(layerable);
+    return selection && !selection->isActive();
+}
+
+} // namespace
+
+// A value axis or its grid.
+bool FramePlot::valueAxisPart(const QCPLayerable* layerable) const
+{
+    for (const QCPAxis* axis : {yAxis, yAxis2})
+        if (axis && (layerable == axis || layerable == axis->grid()))
+            return true;
+    return false;
+}
+
+// Whether what is drawn over the key parts is only the value axes (labels
+// outside the plotting area) and their grids (no sub-grid): each draws in a
+// place known beforehand, its side of the plotting area or its rows.
+bool FramePlot::restIsValueAxes() const
+{
+    for (const QCPAxis* axis : {yAxis, yAxis2}) {
+        if (!axis || !axis->realVisibility())
+            continue;
+        if ((axis->tickLabels() && axis->tickLabelSide() == QCPAxis::lsInside) ||
+            (axis->grid()->realVisibility() && axis->grid()->subGridVisible()))
+            return false;
+    }
+    const QCPLayer* curves = layer(curvesLayerName());
+    for (const QCPLayer* l : mLayers) {
+        if (l == curves)
+            continue;
+        for (const QCPLayerable* child : l->children())
+            if (child->realVisibility() && !keyBound(child) && !valueAxisPart(child) &&
+                !idle(child))
+                return false;
+    }
+    return true;
+}
+
+// Notes the rows the value grids drew their lines on.
+void FramePlot::noteValueGridRows()
+{
+    valueGridRows_.clear();
+    for (const QCPAxis* axis : {yAxis, yAxis2}) {
+        if (!axis || !axis->grid()->realVisibility())
+            continue;
+        const QCPGrid* grid = axis->grid();
+        const qreal pen = std::max({grid->pen().widthF(), grid->zeroLinePen().widthF(), 1.0});
+        const int spread = int(std::ceil(pen));
+        for (const double tick : axis->tickVector()) {
+            const double y = axis->coordToPixel(tick);
+            if (!std::isfinite(y) || y < -spread || y > height() + spread)
+                continue;
+            for (int row = int(std::floor(y)) - spread; row <= int(std::ceil(y)) + spread; ++row)
+                valueGridRows_.push_back(row);
+        }
+    }
+}
+
+// Puts the kept key parts back where the value axes and their grids drew:
+// the grids' rows in the picture under the curves, the axes' sides of the
+// plotting area (line, ticks, labels) in the picture over them.
+void FramePlot::eraseValueParts()
+{
+    const qreal ratio = under_.devicePixelRatio();
+    auto restore = [ratio](const QImage& from, QImage& to, const QRect& part) {
+        const QRect pixels =
+            QRect(int(part.x() * ratio), int(part.y() * ratio),
+                  int(std::ceil(part.width() * ratio)), int(std::ceil(part.height() * ratio))) &
+            from.rect();
+        if (pixels.isEmpty())
+            return;
+        // The lines' start once: a line looked up each time would check
+        // whether the picture is shared, line by line.
+        const int depth = from.depth() / 8;
+        const qsizetype toLine = to.bytesPerLine();
+        const qsizetype fromLine = from.bytesPerLine();
+        uchar* toRow = to.bits() + pixels.top() * toLine + pixels.left() * depth;
+        const uchar* fromRow = from.constBits() + pixels.top() * fromLine + pixels.left() * depth;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y, toRow += toLine, fromRow += fromLine)
+            std::memcpy(toRow, fromRow, std::size_t(pixels.width() * depth));
+    };
+    const QRect area = axisRect()->rect();
+    for (const int row : valueGridRows_)
+        restore(keyUnder_, under_,
+                QRect(area.left() - kOverEdgeSpare, row, area.width() + 2 * kOverEdgeSpare, 1));
+    for (const QCPAxis* axis : {yAxis, yAxis2}) {
+        if (!axis)
+            continue;
+        const int inward =
+            std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
+            int(std::ceil(std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
+                                    axis->subTickPen().widthF(), 1.0}))) +
+            kOverEdgeSpare;
+        const QRect side =
+            axis->axisType() == QCPAxis::atLeft
+                ? QRect(QPoint(0, 0), QPoint(area.left() + inward, height() - 1))
+                : QRect(QPoint(area.right() - inward, 0), QPoint(width() - 1, height() - 1));
+        restore(keyOver_, over_, side);
+    }
+}
+
+// Whether, in each layer under and over the curves, every shown key-bound
+// layerable is drawn before every other shown one: only then can the key
+// parts be kept as the start of a picture and the rest drawn over them.
+bool FramePlot::keyPartsDrawnFirst() const
 {
     const QCPLayer* curves = layer(curvesLayerName());
     const int curvesIndex = curves ? curves->index() : int(mLayers.size());
-    if (pass == Pass::Under) {
-        QCustomPlot::updateLayout();
-        drawBackground(&painter);
+    bool restSeen = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        restSeen = false;
+        for (const QCPLayer* l : mLayers) {
+            if ((pass == 0) != (l->index() < curvesIndex) || l->index() == curvesIndex)
+                continue;
+            for (const QCPLayerable* child : l->children()) {
+                if (!child->realVisibility())
+                    continue;
+                if (!keyBound(child))
+                    restSeen = true;
+                else if (restSeen)
+                    return false;
+            }
+        }
     }
+    return true;
+}
+
+// Draws the layers of one pass: those under the curves' layer, the curves'
+// layer, or those over it; of the still passes all layerables, only the key
+// axis's parts, or only the rest.
+void FramePlot::drawPass(QCPPainter& painter, Pass pass, Part part)
+{
+    const QCPLayer* curves = layer(curvesLayerName());
+    const int curvesIndex = curves ? curves->index() : int(mLayers.size());
     for (int i = 0; i < mLayers.size(); ++i) {
         QCPLayer* l = mLayers.at(i);
         const int index = l->index();
         const bool inPass = pass == Pass::Under    ? index < curvesIndex
                             : pass == Pass::Curves ? index == curvesIndex
                                                    : index > curvesIndex;
-        if (inPass)
+        if (!inPass)
+            continue;
+        if (part == Part::All) {
             LayerDrawing::drawOnto(l, &painter);
+            continue;
+        }
+        for (QCPLayerable* child : l->children())
+            if (child->realVisibility() && keyBound(child) == (part == Part::KeyBound))
+                LayerableDrawing::drawOnto(child, &painter);
     }
 }
 

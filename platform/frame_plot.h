@@ -13,12 +13,16 @@
 //
 // A change of curves repaints only the plotting area. The pictures are drawn
 // again at the next paint after refreshEverything(), a new size, or a change
-// of any axis range.
+// of any axis range. What belongs to the key axis (the plotting area's
+// background, the key axis and its grid) is kept apart as well, so that a
+// graph whose value axis follows the value (the zoomed strip chart) draws
+// only its value axis and grid again while its layout stays.
 #pragma once
 
 #include <qcustomplot.h>
 
 #include <array>
+#include <vector>
 
 #include <QImage>
 
@@ -39,18 +43,41 @@ protected:
 
 private:
     enum class Pass { Under, Curves, Over };
+    // Which of a pass's layerables to draw.
+    enum class Part { All, KeyBound, Rest };
 
     // The four axes around the plotting area, in the order of drawnRanges_.
     std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
     void drawStillParts();
-    void drawPass(QCPPainter& painter, Pass pass);
+    bool keyPartsOutOfDate() const;
+    void drawKeyParts();
+    bool keyBound(const QCPLayerable* layerable) const;
+    void noteKeyParts();
+    bool valueAxisPart(const QCPLayerable* layerable) const;
+    bool restIsValueAxes() const;
+    void eraseValueParts();
+    void noteValueGridRows();
+    bool keyPartsDrawnFirst() const;
+    void drawPass(QCPPainter& painter, Pass pass, Part part = Part::All);
     QRect curvesArea() const;
     QRect clearOfOverPicture() const;
     void layOverPicture(QCPPainter& painter);
 
     QImage under_;
     QImage over_;
+    // What belongs to the key axis alone: the start of each picture.
+    QImage keyUnder_;
+    QImage keyOver_;
+    bool keyPartsKept_ = false;
+    // The plotting area, the key axes and their grids, as of the last layout.
+    std::array<const QCPLayerable*, 5> keyParts_ = {};
+    // The pictures hold the kept key parts and, over them, the value axes
+    // and their grids alone; the rows of those grid lines.
+    bool composedOfAxes_ = false;
+    std::vector<int> valueGridRows_;
+    QRect keyLayout_;
+    std::array<QCPRange, 2> keyRanges_;
     bool stale_ = true;
     // The ranges of the framing axes the pictures show.
     std::array<QCPRange, 4> drawnRanges_;

@@ -100,6 +100,15 @@ bool coveredByLaterTrace(const GraphState& s, int t)
     return false;
 }
 
+bool holdsOneValue(const TraceHistory& trace)
+{
+    const double first = trace.at(0);
+    for (int i = 1; i < trace.size(); ++i)
+        if (trace.at(i) != first)
+            return false;
+    return true;
+}
+
 // Brings the plot's curves in line with the strip-chart history. The x axis
 // counts points back from the newest (0), so the chart reads "frames ago"
 // whatever has gone before. Once the traces are full this writes the values
@@ -119,17 +128,22 @@ void pushStripData(GraphState& s)
         graph->setVisible(!coveredByLaterTrace(s, t));
         const TraceHistory* trace = traceHistory(s, t);
         const int n = trace ? trace->size() : 0;
+        // A trace that holds one value throughout (a limit, the setpoint)
+        // is one straight line from its oldest point to its newest: its two
+        // ends draw the very pixels its points would, for a fiftieth of the
+        // work.
+        const bool flat = n > 2 && holdsOneValue(*trace);
+        const int points = flat ? 2 : n;
         QCPGraphDataContainer& data = *graph->data();
-        if (data.size() != n) {
-            QVector<QCPGraphData> points(n);
-            for (int i = 0; i < n; ++i)
-                points[i] = QCPGraphData(double(i + 1 - n), trace->at(i));
-            data.set(points, true);
-        }
-        // The keys stay -(n-1)..0; only the values move on.
+        if (data.size() != points)
+            data.set(QVector<QCPGraphData>(points), true);
+        // The keys are -(n-1)..0; the container keeps its storage.
         int i = 0;
-        for (auto it = data.begin(); it != data.end(); ++it, ++i)
-            it->value = trace->at(i);
+        for (auto it = data.begin(); it != data.end(); ++it, ++i) {
+            const int point = flat && i == 1 ? n - 1 : i;
+            it->key = double(point + 1 - n);
+            it->value = trace->at(point);
+        }
     }
     const double low = double(1 - s.pointsPerScreen);
     if (plot->xAxis->range().lower != low || plot->xAxis->range().upper != 0.0)

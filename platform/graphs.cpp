@@ -216,8 +216,10 @@ int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, d
         if (!(min < max))
             return -1; // an empty range is refused; the axis keeps its range
         if (a->range().lower != min || a->range().upper != max) {
+            // The plot sees a new range itself and draws again only what
+            // depends on it.
             a->setRange(min, max);
-            scheduleDraw(s, Redraw::Everything);
+            scheduleDraw(s, Redraw::Contents);
         }
     } else {
         a->rescale();

@@ -131,6 +131,14 @@ TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
              p.yAxis->setRange(470, 690);
          },
          false},
+        {"value axis follows on, its grid lines move",
+         [](QCustomPlot& p) {
+             setCurves(p, 3);
+             p.yAxis->setRange(483.5, 702.25);
+         },
+         false},
+        {"value axis back down by a few", [](QCustomPlot& p) { p.yAxis->setRange(470, 690); },
+         false},
         {"wider labels move the plotting area",
          [](QCustomPlot& p) { p.yAxis->setRange(99950, 100200); }, false},
         {"key axis", [](QCustomPlot& p) { p.xAxis->setRange(-49, 0); }, false},
@@ -185,4 +193,43 @@ TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
     ASSERT_EQ(regions.painted.size(), 1u);
     EXPECT_EQ(regions.painted[0], framed.rect());
     framed.removeEventFilter(&regions);
+}
+
+// A strip-chart trace that holds one value over all its points is drawn
+// from its two ends only: that must paint exactly the pixels of the line
+// through all its points, wherever the value lies against the pixels and
+// the plotting area, at any width.
+TEST(FlatTrace, ItsTwoEndsPaintWhatItsPointsPaint)
+{
+    startApplication();
+    const struct {
+        double value;
+        const char* where;
+    } values[] = {{500.0, "on a tick"},       {533.37, "between pixel rows"},
+                  {650.0, "on the top edge"}, {450.0, "on the bottom edge"},
+                  {700.0, "above the view"},  {449.6, "just below the view"}};
+    for (const int width : {640, 517}) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(v.where) + ", width " + std::to_string(width));
+            QCustomPlot all;
+            QCustomPlot ends;
+            QVector<double> allKeys, allValues;
+            for (int i = 0; i < 100; ++i) {
+                allKeys << i - 99;
+                allValues << v.value;
+            }
+            for (QCustomPlot* plot : {&all, &ends}) {
+                setUp(*plot);
+                plot->resize(width, 300);
+                plot->graph(0)->setPen(QPen(QColor(0, 128, 0)));
+                for (int g = 1; g < plot->graphCount(); ++g)
+                    plot->graph(g)->setVisible(false);
+            }
+            all.graph(0)->setData(allKeys, allValues, true);
+            ends.graph(0)->setData({-99.0, 0.0}, {v.value, v.value}, true);
+            const QImage a = all.toPixmap(width, 300).toImage();
+            const QImage b = ends.toPixmap(width, 300).toImage();
+            EXPECT_EQ(a, b);
+        }
+    }
 }
