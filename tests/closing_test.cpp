@@ -161,3 +161,32 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SignalInDialogTest, ::testing::Values(true, fa
                              return std::string(paramInfo.param ? "OverwriteQuestion"
                                                                 : "FileDialog");
                          });
+
+// A close while Get waits for its first bank (the sensor does not answer
+// it): every wait ends at once, the second bank is never asked for, and the
+// program is done well within a second.
+class ClosingInAWaitTest : public ProgramTest {
+protected:
+    ClosingInAWaitTest() { config.baud = 19200; }
+};
+
+TEST_F(ClosingInAWaitTest, ACloseDuringGetsFirstWaitEndsItAtOnce)
+{
+    karvo::sim::Fault silent;
+    silent.kind = karvo::sim::Fault::Kind::Silent;
+    silent.command = 2;
+    sensor->setFault(silent);
+    sensor->clearWire();
+    double closedAt = 0;
+    At(0.3, [&] {
+        closedAt = Timer();
+        SimulatePanelClose(pHandle);
+    });
+    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_LEFT_CLICK);
+    const double took = Timer() - closedAt;
+
+    ASSERT_GT(closedAt, 0);
+    EXPECT_LT(took, 1.0);
+    EXPECT_EQ(RequestCommands(*sensor), std::vector<int>{2});
+    EXPECT_NE(StatusText(), "Timeout-RS-232...");
+}
