@@ -319,6 +319,7 @@ bool LineStillInUse(unsigned line)
 void UseOpenedPort(int port)
 {
     g_exchanges.openedPort = port;
+    g_answerMayBeLate = false; // a time-out on the port that was gone owes nothing here
 }
 
 int DeliverReplyBytes(const char* bytes, int count)
