@@ -468,10 +468,12 @@ int SendBlockRequest()
 
 namespace {
 
-// Counts the bytes waiting after the quiet check; -1 when the port went.
+// Counts the bytes waiting after the quiet check, which takes in at least
+// what the system holds already; -1 when the port went.
 int countAfterQuiet(int port, double quietTime)
 {
     const double quietUntil = Timer() + quietTime;
+    ProcessPendingEvents();
     while (Timer() < quietUntil)
         ProcessSystemEventsUntil(quietUntil);
     return GetInQLen(port);

@@ -130,11 +130,13 @@ void BeginBlockRead();
 void EndBlockRead();
 // Writes the request already built in szWriteBuf (36 bytes) on com.
 int SendBlockRequest();
-// Once a block's count is met the line must stay quiet this long: a block
-// comes in one piece, so a byte more is a tail of bytes that are not the
-// block's (noise ahead of it pushed its end out). Short, since every block of
-// the video loop pays it.
-constexpr double kBlockQuietTime = 2 * 10.0 / kLineBaud;
+// Once a block's count is met the line must stay quiet this long: a byte
+// more means bytes that are not the block's (noise ahead of it) pushed its
+// end out. The video loop reads four blocks a pass and cannot afford a sleep
+// for each (a millisecond's sleep costs it more than 1 % of the line), so a
+// block only looks once more at what the system holds already; the range of
+// its words is the other check (data_blocks.cpp).
+constexpr double kBlockQuietTime = 0;
 // Waits until `bytes` bytes are waiting or strictly more than TIMEOUT passed
 // (then `timeoutText` goes into szStatus), and reads the bytes counted at the
 // last check, at most what szReadBuf holds. Once the count is met the line
