@@ -158,7 +158,6 @@ void writeRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     ++g_requestsSent;
     if (ex) {
         ex->command = command;
-        ex->port = port;
         ex->state = kExchangePending;
         ex->sentAt = Timer();
         ex->sentAs = g_requestsSent;

@@ -30,7 +30,6 @@ struct Exchange {
     Exchange& operator=(const Exchange&) = delete;
 
     unsigned short command = 0; // command word of the request
-    int port = 0;               // the port it went out on
     bool clearsLine = false;    // the line check sent to clear what is owed
     int state = 0;              // kExchangeIdle, kExchangePending, ...
     double sentAt = 0;          // Timer() when the request went out

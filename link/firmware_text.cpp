@@ -34,8 +34,6 @@ bool FirmwareTextIsWhole(const char* reply, unsigned short pcbType)
     const int at = pcbType == 0 ? kLowByte : 0;
     int length = 0;
     for (int i = 0; i < kFirmwareTextBytes / step; ++i) {
-        if (pcbType == 0 && reply[step * i] != '\0')
-            return false;
         const char c = reply[step * i + at];
         if (c == '\0')
             break;

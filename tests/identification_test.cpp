@@ -340,6 +340,7 @@ TEST(FirmwareTextCheck, TakesOnlyPrintableTextsInTheBoardsLayout)
         {"board 1 behind a zero byte: empty", shifted(plain("KRV-TEST"), 0), 1, false},
         {"board 1 with a control character inside", plain("KRV\x01TEST"), 1, false},
         {"board 0 layout read as board 1", wide("V3.00"), 1, false},
+        {"board 1 layout read as board 0: its low bytes, as always", plain("KRV-TEST"), 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirmwareTextIsWhole(c.bytes.data(), c.board), c.whole) << c.name;
@@ -409,7 +410,8 @@ protected:
 
 TEST_P(HardwareReplyFaultTest, SequenceGoesOnWithTheStartValues)
 {
-    EXPECT_EQ(withoutThresholdBlocks(WireRequests(*sensor)).size(), 5u);
+    // The hardware request's time-out has a line check clear the line.
+    EXPECT_EQ(withoutThresholdBlocks(WireRequests(*sensor)).size(), 6u);
     EXPECT_EQ(pixE, 1024);
     EXPECT_DOUBLE_EQ(xArray[1], 4.0);
     // The firmware text still came (its layout follows whatever board type
