@@ -159,12 +159,7 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     const std::vector<std::string> texts = {"Transmit...", "Transmit ...", "Line Ok!"};
     EXPECT_EQ(log.texts(), texts);
 
-    std::vector<WireRequest> wire = WireRequests(*sensor);
-    if (!c.answers) {
-        // After the first bank's time-out a line check clears the line.
-        ASSERT_EQ(RequestCommands(*sensor), (std::vector<int>{c.command, 5, c.command}));
-        wire.erase(wire.begin() + 1);
-    }
+    const std::vector<WireRequest> wire = WireRequests(*sensor);
     expectBankPair(wire, c.command);
     ASSERT_EQ(wire.size(), 2u);
     EXPECT_LT(wire[1].time - wire[0].time, 0.5) << "no reply is awaited between the banks";
