@@ -18,26 +18,38 @@ namespace {
 constexpr double kStepPause = 0.1;
 constexpr int kFirmwareBytes = 72;
 
-// The steps after a good line check; a failed step does not stop the next.
-// Without readBanks the pages keep what they show (the operator's unsent
-// edits) and the record stays as it was.
-void RunConnectionSequence(bool readBanks)
+// The steps after a good line check; a failed step does not stop the next,
+// but a close, a port change or a lost port ends the sequence: its steps
+// belong to the line it began on. Without readBanks the pages keep what they
+// show (the operator's unsent edits) and the record stays as it was.
+void RunConnectionSequence(bool readBanks, unsigned line)
 {
     Delay(kStepPause);
     if (GetHARDWAREInfo())
         ApplySensorType();
     if (readBanks) {
+        if (!LineStillInUse(line))
+            return;
         Delay(kStepPause);
         PushGET((unsigned short)RAM, 0);
+        if (!LineStillInUse(line))
+            return;
         Delay(kStepPause);
         PushGET((unsigned short)RAM, 1);
     }
+    if (!LineStillInUse(line))
+        return;
     Delay(kStepPause);
     GetEEThreshold(); // its outcome is left to the status line
-    if (GetVERSIONInfo() < kFirmwareBytes)
+    if (!LineStillInUse(line))
+        return;
+    if (GetVERSIONInfo() < kFirmwareBytes) {
+        if (!LineStillInUse(line))
+            return;
         SetStatusText("Error reading firmware-info!");
-    else if (!readBanks)
+    } else if (!readBanks) {
         SetStatusText("Sensor is back - the pages keep your unsent changes");
+    }
     ShowStatusText();
 }
 
@@ -57,11 +69,14 @@ int connectTo(int port, bool sensorCameBack)
     EndCalibrationForNewConnection(); // its state was the sensor's before
     if (!OpenComPort(port))
         return 0;
+    const unsigned line = LineInUse();
     if (CheckComLine(port) != 1) {
         ShowStatusText();
         return 0;
     }
-    RunConnectionSequence(!sensorCameBack || readOverUnsentEdits());
+    const bool readBanks = !sensorCameBack || readOverUnsentEdits();
+    if (LineStillInUse(line))
+        RunConnectionSequence(readBanks, line);
     return 1;
 }
 

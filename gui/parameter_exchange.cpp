@@ -70,7 +70,13 @@ int CC_BTNGet(int, int, int event, void*, int, int)
         ReadParaFromFile();
     else
         parameter[kRecCommand] = target == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
+    const unsigned line = LineInUse();
     PushGET((unsigned short)target, 0);
+    // A close, a port change or a lost port during the first bank ends the
+    // Get: the second bank is not asked of a port that is gone, nor of the
+    // sensor that replaced it.
+    if (target != DATFILE && !LineStillInUse(line))
+        return 0;
     Delay(kBankPause);
     PushGET((unsigned short)target, 1);
     Delay(kBankPause);

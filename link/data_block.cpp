@@ -7,3 +7,11 @@ void DecodeDataBlock(const char* block, unsigned short words[kDataBlockWords])
     for (int i = 0; i < kDataBlockWords; ++i)
         words[i] = WordAt(block + 2 * i);
 }
+
+bool DataBlockInRange(const unsigned short words[kDataBlockWords], unsigned short highest)
+{
+    for (int i = 0; i < kDataBlockWords; ++i)
+        if (words[i] > highest)
+            return false;
+    return true;
+}

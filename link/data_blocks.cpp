@@ -13,6 +13,8 @@
 #include "link/data_block.h"
 #include "platform/serial.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBlockWords = kDataBlockWords;
@@ -33,11 +35,22 @@ const char* waitingText(int offset)
     }
 }
 
+// The highest word a block of `source` can hold: a video word is at most the
+// full scale; a stored curve is the video signal times a level of up to
+// 1000 percent (the threshold slider's top), so it may reach ten times that.
+unsigned short highestWord(int source)
+{
+    constexpr unsigned kHighestLevelPercent = 1000;
+    if (source == 0)
+        return ADCMAX;
+    return (unsigned short)(unsigned(ADCMAX) * kHighestLevelPercent / 100);
+}
+
 } // namespace
 
 // Fetches one block into adcbuf (source 0) or thdArrayEE (any other source).
-// 1 when exactly 128 bytes came; otherwise nothing is stored and the result
-// is 0.
+// 1 when exactly 128 bytes came and the line then stayed quiet, every word
+// within what the sensor can send; otherwise nothing is stored and the result is 0.
 int ReadData64(int offset, int source)
 {
     BeginBlockRead();
@@ -54,11 +67,18 @@ int ReadData64(int offset, int source)
 
     int result = 0;
     // Only a whole block in range is stored; the offsets in use are the four
-    // block starts, and any other would write past the end of the array.
-    if (got == kBlockBytes && offset >= 0 && offset + kBlockWords <= kVideoPoints) {
+    // block starts, and any other would write past the end of the array. A
+    // block whose words the sensor cannot send was met with bytes not its own:
+    // it fails as a short one does and leaves its quarter as it was.
+    unsigned short words[kBlockWords];
+    if (got == kBlockBytes)
+        DecodeDataBlock(szReadBuf, words);
+    if (got == kBlockBytes && !DataBlockInRange(words, highestWord(source))) {
+        RefuseBlock();
+    } else if (got == kBlockBytes && offset >= 0 && offset + kBlockWords <= kVideoPoints) {
         SetStatusText("Data[64] block received!");
         unsigned short* array = source == 0 ? adcbuf : thdArrayEE;
-        DecodeDataBlock(szReadBuf, array + offset);
+        std::copy(words, words + kBlockWords, array + offset);
         result = 1;
     }
     ShowStatusText();

@@ -24,6 +24,9 @@ struct ExchangeBookkeeping {
     bool answerMayBeLate = false;    // a request went unanswered; its answer may still come
     unsigned long bytesReceived = 0; // bytes the receive path has taken in
     int notifyCount = kFrameBytes;   // bytes that wake the receive callback
+    int openedPort = 0;              // the port opened for the sensor, 0 once left
+    unsigned blockRequestLine = 0;   // the line the last block request went to
+    bool blockRequestWritten = true; // it was written (the line was not left first)
 } g_exchanges;
 Exchange*& g_onLine = g_exchanges.onLine;
 unsigned& g_lineGeneration = g_exchanges.lineGeneration;
@@ -49,24 +52,37 @@ bool answerNamesItsRequest(unsigned short command)
     }
 }
 
-// The bytes an answer to `command` begins with; returns their count.
-int answerStart(unsigned short command, unsigned char start[kFramerMaxStartBytes])
+// The bytes the answer of `ex` begins with; returns their count. The line
+// check that clears the line is told from everything owed before it by its
+// command word, which the sensor sends back with its own request.
+int answerStart(const Exchange& ex, unsigned char start[kFramerMaxStartBytes])
 {
     start[0] = (unsigned char)(kReplySync >> 8);
     start[1] = (unsigned char)(kReplySync & 0xFF);
-    if (!answerNamesItsRequest(command))
+    if (!ex.clearsLine && !answerNamesItsRequest(ex.command))
         return 2;
-    start[2] = (unsigned char)(command >> 8);
-    start[3] = (unsigned char)(command & 0xFF);
+    start[2] = (unsigned char)(ex.command >> 8);
+    start[3] = (unsigned char)(ex.command & 0xFF);
     return 4;
 }
 
 // A failed frame is an outcome for the line check (which reports it) and for
-// a raw-frame request (a loop goes on at its pace); other exchanges wait on
-// for their answer within their time-out.
-bool failedFrameEndsWait(unsigned short command)
+// a raw-frame request (a loop goes on at its pace); other exchanges, and the
+// line check that clears the line, wait on for their answer within their
+// time-out.
+bool failedFrameEndsWait(const Exchange& ex)
 {
-    return command == CMD_ECHO || command == CMD_RAW_FRAME;
+    return !ex.clearsLine && (ex.command == CMD_ECHO || ex.command == CMD_RAW_FRAME);
+}
+
+// The port opened for the sensor has gone away under the link (a pulled
+// adapter): that leaves the line as a close does. True when it has.
+bool noticeLostPort()
+{
+    if (g_exchanges.openedPort == 0 || ComIsOpen(g_exchanges.openedPort))
+        return false;
+    AbandonLine();
+    return true;
 }
 
 // When a wait that began at `since` must look at its clock again: just
@@ -96,6 +112,8 @@ bool plainlyAnswersAnother(const Exchange& ex, const char* reply)
 void waitOutLine()
 {
     while (g_onLine != nullptr) {
+        if (noticeLostPort())
+            break;
         if (timedOut(g_onLine->sentAt, kAfterTimeout)) {
             g_onLine->state = kExchangeNoReply;
             g_onLine = nullptr;
@@ -106,15 +124,10 @@ void waitOutLine()
     }
 }
 
-// After a time-out the answer may still be on its way: the next request
-// waits until the line has been quiet for two frame times, so that the late
-// answer is not taken for its own. When the line does not go quiet within
-// TIMEOUT, it goes all the same (after the usual flush).
+// Waits until the line has been quiet for two frame times, at most TIMEOUT;
+// ends at once when the port is gone.
 void waitForQuietLine(int port)
 {
-    if (!g_answerMayBeLate)
-        return;
-    g_answerMayBeLate = false;
     const double giveUp = Timer() + TIMEOUT;
     unsigned long seen = 0;
     double quietSince = -1;
@@ -132,6 +145,73 @@ void waitForQuietLine(int port)
             return;
         ProcessSystemEventsUntil(quietAt < giveUp ? quietAt : giveUp);
     }
+}
+
+// Writes the request: both queues flushed, rx_flag cleared, the request
+// built and written; with `ex` it goes on the line awaiting its reply.
+void writeRequest(Exchange* ex, unsigned short command, unsigned short subCode,
+                  const unsigned short* words, int port)
+{
+    ClearLine(port);
+    rx_flag = 0;
+    FillTxBuf(command, subCode, words);
+    ++g_requestsSent;
+    if (ex) {
+        ex->command = command;
+        ex->state = kExchangePending;
+        ex->sentAt = Timer();
+        ex->sentAs = g_requestsSent;
+        ex->failedFrame = false;
+        ex->usable = false;
+        g_onLine = ex;
+    }
+    nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
+}
+
+// While a block read runs the receive callback is removed, so a wait for a
+// frame reads the waiting bytes itself and hands them to the receive path.
+void pullWaitingBytes(int port)
+{
+    if (g_blockReads == 0)
+        return;
+    const int waiting = GetInQLen(port);
+    if (waiting <= 0)
+        return;
+    char bytes[kLinkBufferBytes];
+    const int n = ComRd(port, bytes, waiting < kLinkBufferBytes ? waiting : kLinkBufferBytes);
+    DeliverReplyBytes(bytes, n > 0 ? n : 0);
+}
+
+// After a time-out the answer may still come, however late. The sensor
+// answers in order, so a line check sent now is answered after everything
+// still owed; what arrives ahead of its answer (the sync word and its
+// command word 5) is dropped. When the line check gets no answer within
+// TIMEOUT either, the line must stay quiet for two frame times (at most
+// TIMEOUT) before the next request goes. A clean line costs nothing here.
+void clearOwedAnswers(int port)
+{
+    if (!g_answerMayBeLate)
+        return;
+    g_answerMayBeLate = false;
+    const unsigned generation = g_lineGeneration;
+    const unsigned short noPayload[kBankWords] = {};
+    Exchange check;
+    check.clearsLine = true;
+    writeRequest(&check, CMD_ECHO, 0, noPayload, port);
+    for (;;) {
+        pullWaitingBytes(port);
+        if (check.state != kExchangePending || generation != g_lineGeneration ||
+            noticeLostPort())
+            break;
+        if (timedOut(check.sentAt, kAfterTimeout)) {
+            EndExchange(&check);
+            waitForQuietLine(port);
+            break;
+        }
+        ProcessSystemEventsUntil(giveUpAt(check.sentAt));
+    }
+    // An answer that nested exchanges left behind does not make them owe.
+    EndExchange(&check);
 }
 
 // Decodes the kept reply of `ex` as the receive callback once did; a reply
@@ -157,23 +237,19 @@ int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     std::memcpy(words, payload, sizeof words);
     if (ex)
         EndExchange(ex); // an earlier use of the same exchange is over
+    noticeLostPort();
+    const unsigned line = g_lineGeneration;
     waitOutLine();
-    waitForQuietLine(port);
-
-    ClearLine(port);
-    rx_flag = 0;
-    FillTxBuf(command, subCode, words);
-    ++g_requestsSent;
-    if (ex) {
-        ex->command = command;
-        ex->state = kExchangePending;
-        ex->sentAt = Timer();
-        ex->sentAs = g_requestsSent;
-        ex->failedFrame = false;
-        ex->usable = false;
-        g_onLine = ex;
+    clearOwedAnswers(port);
+    if (line != g_lineGeneration) {
+        // The port was closed, changed or lost meanwhile: the request is not
+        // the new line's business, and the old one answers nothing.
+        if (ex)
+            ex->state = kExchangeLineLeft;
+        nBytesW = kComPortNotOpen;
+        return nBytesW;
     }
-    nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
+    writeRequest(ex, command, subCode, words, port);
     return nBytesW;
 }
 
@@ -191,7 +267,9 @@ int WaitReply(Exchange* ex, ReplyBoundary boundary)
     for (;;) {
         if (TakeReply(ex))
             return 1;
-        if (ex->state != kExchangePending || generation != g_lineGeneration)
+        if (ex->state == kExchangePending && (generation != g_lineGeneration || noticeLostPort()))
+            ex->state = kExchangeLineLeft;
+        if (ex->state != kExchangePending)
             return 0;
         if (timedOut(ex->sentAt, boundary)) {
             g_answerMayBeLate = true;
@@ -216,12 +294,31 @@ void EndExchange(Exchange* ex)
 void AbandonLine()
 {
     if (g_onLine) {
-        g_onLine->state = kExchangeNoReply;
+        g_onLine->state = kExchangeLineLeft;
         g_onLine = nullptr;
     }
     DropReceivedBytes();
     g_answerMayBeLate = false; // the next line is a new one
+    g_exchanges.openedPort = 0;
     ++g_lineGeneration;
+}
+
+unsigned LineInUse()
+{
+    noticeLostPort();
+    return g_lineGeneration;
+}
+
+bool LineStillInUse(unsigned line)
+{
+    noticeLostPort();
+    return line == g_lineGeneration;
+}
+
+void UseOpenedPort(int port)
+{
+    g_exchanges.openedPort = port;
+    g_answerMayBeLate = false; // a time-out on the port that was gone owes nothing here
 }
 
 int DeliverReplyBytes(const char* bytes, int count)
@@ -233,14 +330,14 @@ int DeliverReplyBytes(const char* bytes, int count)
         if (!ex)
             break; // nobody asked for it: dropped
         unsigned char start[kFramerMaxStartBytes];
-        const int startBytes = answerStart(ex->command, start);
+        const int startBytes = answerStart(*ex, start);
         char frame[kFrameBytes];
         const ReplyFramer::Outcome outcome = g_received.take(start, startBytes, frame);
         if (outcome == ReplyFramer::kNeedMore)
             return g_received.missing();
         if (outcome == ReplyFramer::kAnswer && plainlyAnswersAnother(*ex, frame))
             continue;
-        if (outcome == ReplyFramer::kFailedFrame && !failedFrameEndsWait(ex->command))
+        if (outcome == ReplyFramer::kFailedFrame && !failedFrameEndsWait(*ex))
             continue;
         std::memcpy(ex->reply, frame, kFrameBytes);
         ex->failedFrame = outcome == ReplyFramer::kFailedFrame;
@@ -323,7 +420,9 @@ int WaitRxFull(Exchange* ex)
 {
     if (WaitReply(ex, kAfterTimeout))
         return 1;
-    SetStatusText("Timeout-RS-232...");
+    // A line that was left timed nothing out; the new line's texts stay.
+    if (ex->state != kExchangeLineLeft)
+        SetStatusText("Timeout-RS-232...");
     return 0;
 }
 
@@ -348,26 +447,58 @@ void EndBlockRead()
 
 int SendBlockRequest()
 {
-    waitForQuietLine(com);
+    noticeLostPort();
+    const unsigned line = g_lineGeneration;
+    char request[kFrameBytes];
+    std::memcpy(request, szWriteBuf, kFrameBytes); // clearing the line builds its own
+    clearOwedAnswers(com);
+    std::memcpy(szWriteBuf, request, kFrameBytes);
+    g_exchanges.blockRequestLine = line;
+    g_exchanges.blockRequestWritten = line == g_lineGeneration;
+    if (!g_exchanges.blockRequestWritten) {
+        nBytesW = kComPortNotOpen; // the line was left while it was cleared
+        return nBytesW;
+    }
     ClearLine();
     rx_flag = 0;
     nBytesW = ComWrt(com, szWriteBuf, kFrameBytes);
     return nBytesW;
 }
 
-int WaitBlock(int bytes, const char* timeoutText, int* got)
+namespace {
+
+// Counts the bytes waiting after the quiet check, which takes in at least
+// what the system holds already; -1 when the port went.
+int countAfterQuiet(int port, double quietTime)
+{
+    const double quietUntil = Timer() + quietTime;
+    ProcessPendingEvents();
+    while (Timer() < quietUntil)
+        ProcessSystemEventsUntil(quietUntil);
+    return GetInQLen(port);
+}
+
+} // namespace
+
+int WaitBlock(int bytes, const char* timeoutText, int* got, double quietTime)
 {
     const unsigned generation = g_lineGeneration;
+    const bool sent =
+        g_exchanges.blockRequestWritten && g_exchanges.blockRequestLine == generation;
     int waiting = 0;
     const double start = Timer();
     for (;;) {
+        if (!sent)
+            break; // the request never went: nothing will come
         const bool due = timedOut(start, kAfterTimeout);
         if (due)
             ProcessSystemEventsUntil(Timer()); // bytes the line holds at the time-out still count
         waiting = GetInQLen(com);
-        if (generation != g_lineGeneration) {
+        if (waiting >= bytes && !due)
+            waiting = countAfterQuiet(com, quietTime);
+        if (generation != g_lineGeneration || (waiting < 0 && noticeLostPort())) {
             waiting = 0;
-            break; // the port was closed under the wait
+            break; // the port was closed, changed or lost under the wait
         }
         if (waiting < 0) {
             waiting = 0; // the port is closed: nothing will come, and waiting changes nothing
@@ -379,6 +510,8 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
             g_answerMayBeLate = true;
             break;
         }
+        if (waiting > bytes)
+            g_answerMayBeLate = true; // more of what pushed the count over may come
         if (waiting >= bytes)
             break;
         // Sleeps until bytes arrive, a press comes or the time-out is due.
@@ -389,6 +522,11 @@ int WaitBlock(int bytes, const char* timeoutText, int* got)
     const int toRead = waiting < kLinkBufferBytes ? waiting : kLinkBufferBytes;
     *got = toRead > 0 ? ComRd(com, szReadBuf, toRead) : 0;
     return waiting;
+}
+
+void RefuseBlock()
+{
+    g_answerMayBeLate = true;
 }
 
 void ResetExchanges()

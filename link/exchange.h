@@ -30,6 +30,7 @@ struct Exchange {
     Exchange& operator=(const Exchange&) = delete;
 
     unsigned short command = 0; // command word of the request
+    bool clearsLine = false;    // the line check sent to clear what is owed
     int state = 0;              // kExchangeIdle, kExchangePending, ...
     double sentAt = 0;          // Timer() when the request went out
     unsigned sentAs = 0;        // count of requests sent up to this one
@@ -46,7 +47,8 @@ enum ExchangeState {
     kExchangeIdle = 0,     // nothing sent, or its outcome taken
     kExchangePending = 1,  // on the line, waiting for its reply
     kExchangeAnswered = 2, // the reply is kept in `reply`
-    kExchangeNoReply = 3   // its time-out passed, or the port was closed
+    kExchangeNoReply = 3,  // its time-out passed
+    kExchangeLineLeft = 4  // the port was closed, changed or lost: nothing will come
 };
 
 // Where a wait gives up: some exchanges wait "strictly more than TIMEOUT",
@@ -54,11 +56,14 @@ enum ExchangeState {
 enum ReplyBoundary { kAfterTimeout, kAtTimeout };
 
 // Sends a 36-byte request on `port` (com by default): waits out the request
-// on the line, after a time-out waits for a quiet line (two frame times, at
-// most TIMEOUT), flushes both queues, clears rx_flag, builds the request from
-// the command, sub-code and payload (copied first, since the wait may change
-// pp) and writes it. With `ex` the request awaits a reply; without, none is
-// awaited (bank writes). Returns the count written, also kept in nBytesW.
+// on the line, after a time-out (or a refused block) clears the line of what
+// is owed to earlier requests (see clearing below), flushes both queues,
+// clears rx_flag, builds the request from the command, sub-code and payload
+// (copied first, since the waits may change pp) and writes it. With `ex` the
+// request awaits a reply; without, none is awaited (bank writes). Returns the
+// count written, also kept in nBytesW. When the line was left during those
+// waits (a close, a port change, a lost port) nothing is written, `ex` ends as
+// kExchangeLineLeft and the result is kComPortNotOpen.
 int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
                 const unsigned short* payload, int port = -1);
 
@@ -77,9 +82,18 @@ int TakeReply(Exchange* ex);
 // Takes `ex` off the line: a reply that still comes is dropped.
 void EndExchange(Exchange* ex);
 
-// The port was closed (port change, window close): nothing that was sent
-// will be answered, so every wait ends at once.
+// The port was closed (port change, window close) or lost: nothing that was
+// sent will be answered, so every wait ends at once.
 void AbandonLine();
+
+// A sequence of requests (Get's two banks, the connection steps) notes the
+// line when it begins and runs its next step only while LineStillInUse says
+// the line was not left since: the rest of a sequence never goes to a port
+// that was closed, nor to the port that replaced it.
+unsigned LineInUse();
+bool LineStillInUse(unsigned line);
+// The port just opened for the sensor: its loss leaves the line.
+void UseOpenedPort(int port);
 
 // The receive callback's half: takes the bytes that came in and hands the
 // answer of the request on the line to its exchange, keeping what may still
@@ -101,7 +115,8 @@ void RX_Receive_Function(int port, int events, void* callbackData);
 void InstallReceiveCallback();
 void RemoveReceiveCallback();
 // Waits for the reply of `ex`; 0 after strictly more than TIMEOUT, with
-// "Timeout-RS-232..." in szStatus.
+// "Timeout-RS-232..." in szStatus, or at once without a text when the line
+// was left.
 int WaitRxFull(Exchange* ex);
 
 // ---- block reads ------------------------------------------------------------
@@ -114,12 +129,27 @@ void BeginBlockRead();
 void EndBlockRead();
 // Writes the request already built in szWriteBuf (36 bytes) on com.
 int SendBlockRequest();
+// Once a block's count is met the line must stay quiet this long: a byte
+// more means bytes that are not the block's (noise ahead of it) pushed its
+// end out. The video loop reads four blocks a pass and cannot afford a sleep
+// for each (a millisecond's sleep costs it more than 1 % of the line), so a
+// block only looks once more at what the system holds already; the range of
+// its words is the other check (data_blocks.cpp).
+constexpr double kBlockQuietTime = 0;
 // Waits until `bytes` bytes are waiting or strictly more than TIMEOUT passed
 // (then `timeoutText` goes into szStatus), and reads the bytes counted at the
-// last check, at most what szReadBuf holds. Sleeps between arrivals, presses
-// and the time-out; ends at once when the port is or gets closed. Returns
-// the count that was waiting; *got is the count read.
-int WaitBlock(int bytes, const char* timeoutText, int* got);
+// last check, at most what szReadBuf holds. Once the count is met the line
+// must stay quiet for `quietTime`: a byte more means the count was met
+// with bytes that are not the block's, and the whole is read (so the count
+// read is above `bytes`). Sleeps between arrivals, presses and the time-out;
+// ends at once when the port is or gets closed. Returns the count that was
+// waiting; *got is the count read.
+int WaitBlock(int bytes, const char* timeoutText, int* got,
+              double quietTime = kBlockQuietTime);
+// The caller refused the block it read (its bytes were not the sensor's):
+// what is left of it may still come, so the next request first clears the
+// line as after a time-out.
+void RefuseBlock();
 
 // Start values: nothing on the line, nothing received, no block read.
 void ResetExchanges();

@@ -7,6 +7,11 @@ namespace {
 constexpr int kWideCharacters = kFirmwareTextBytes / 2;
 constexpr int kLowByte = 1;
 
+bool printable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
 } // namespace
 
 void DecodeFirmwareText(const char* reply, unsigned short pcbType,
@@ -21,4 +26,20 @@ void DecodeFirmwareText(const char* reply, unsigned short pcbType,
     }
     std::memcpy(text, reply, kFirmwareTextBytes);
     text[kFirmwareTextBytes] = '\0';
+}
+
+bool FirmwareTextIsWhole(const char* reply, unsigned short pcbType)
+{
+    const int step = pcbType == 0 ? 2 : 1;
+    const int at = pcbType == 0 ? kLowByte : 0;
+    int length = 0;
+    for (int i = 0; i < kFirmwareTextBytes / step; ++i) {
+        const char c = reply[step * i + at];
+        if (c == '\0')
+            break;
+        if (!printable(c))
+            return false;
+        ++length;
+    }
+    return length > 0;
 }

@@ -9,3 +9,9 @@ constexpr int kFirmwareTextBytes = 72;
 // word; every other board sends the 72 bytes as they are, cut at a zero byte.
 void DecodeFirmwareText(const char* reply, unsigned short pcbType,
                         char text[kFirmwareTextBytes + 1]);
+
+// Whether the 72 bytes can be the sensor's firmware text: not empty, and
+// printable up to its end, in the layout of the board type. A text pushed on
+// by a stray byte fails this (with board type 0 its characters land in the
+// high bytes, and the text read is empty).
+bool FirmwareTextIsWhole(const char* reply, unsigned short pcbType);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kFirmwareBytes = kFirmwareTextBytes;
 constexpr unsigned short kReplyHardware = CMD_HARDWARE;
+// The text is read once a connection: it can afford to see the line quiet for
+// a frame's time before it is believed, so that a tail still coming shows.
+constexpr double kTextQuietTime = kTwoFramesOnLine / 2;
 
 struct SpacingRow {
     unsigned short virtPixel;
@@ -76,7 +79,8 @@ int GetHARDWAREInfo()
 }
 
 // Reads the firmware text into the status line; returns the bytes that were
-// waiting when the wait ended (72 or more after a complete reply).
+// waiting when the wait ended (72 or more after a complete reply), or 0 when
+// 72 came that cannot be the sensor's text (nothing of them is shown).
 int GetVERSIONInfo()
 {
     BeginBlockRead();
@@ -87,9 +91,13 @@ int GetVERSIONInfo()
     ShowStatusText("Waiting for firmware info ...");
 
     int got = 0;
-    const int n = WaitBlock(kFirmwareBytes, "Timeout - reading firmware info!", &got);
+    int n = WaitBlock(kFirmwareBytes, "Timeout - reading firmware info!", &got, kTextQuietTime);
     szVersion[0] = '\0';
-    if (got == kFirmwareBytes) {
+    if (got == kFirmwareBytes && !FirmwareTextIsWhole(szReadBuf, pcbtype)) {
+        // The count was met with bytes that are not the text: a failed read.
+        RefuseBlock();
+        n = 0;
+    } else if (got == kFirmwareBytes) {
         char text[kFirmwareTextBytes + 1];
         DecodeFirmwareText(szReadBuf, pcbtype, text);
         static_assert(sizeof text == sizeof szVersion, "the version holds the whole text");

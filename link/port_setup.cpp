@@ -40,5 +40,6 @@ int OpenComPort(int port)
     ClearLine(port);
     SetCTSMode(port, 0);
     InstallComCallback(port, eventMask, kFrameBytes, syncChar, RX_Receive_Function, nullptr);
+    UseOpenedPort(port);
     return 1;
 }

@@ -128,6 +128,16 @@ int ProcessSystemEventsUntil(double deadline)
     return 0;
 }
 
+int ProcessPendingEvents()
+{
+    QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+    if (!dispatcher)
+        return -1;
+    QCoreApplication::sendPostedEvents();
+    dispatcher->processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
 double Timer()
 {
     using clock = std::chrono::steady_clock;

@@ -95,6 +95,9 @@ int ProcessSystemEvents();
 // a wait for a reply costs nothing between the events that matter to it
 // (a reply, an operator's press, a timer).
 int ProcessSystemEventsUntil(double deadline);
+// Runs what is pending (bytes the system already holds for a port among it)
+// and returns at once, never sleeping.
+int ProcessPendingEvents();
 
 // ---- control values ------------------------------------------------------
 // Setting a value from code raises no event.

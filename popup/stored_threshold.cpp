@@ -29,7 +29,7 @@ int ActivateAutoTrack(unsigned short level)
     ShowStatusText("Reset Max/Min values...");
     if (WaitReply(&store, kAtTimeout))
         SetStatusText("Auto video-threshold saved in EEPROM!");
-    else
+    else if (store.state != kExchangeLineLeft) // a line that was left timed nothing out
         SetStatusText("Timeout-RS-232...");
     ShowStatusText();
     return 0;

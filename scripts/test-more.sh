@@ -21,12 +21,16 @@ cd "$(dirname "$0")/.."
 start=$SECONDS
 fuzz_runs=${KARVO_CI_FUZZ_RUNS:-200000}
 
-# The whole suite as one process, shuffled, in the build folder given.
+# The whole suite as one process, shuffled, in the build folder given. The
+# order's seed is printed (the brief output leaves it out), so that a failure
+# that depends on the order can be replayed: KARVO_SHUFFLE_SEED=N repeats it.
 one_process_shuffled() {
   local dir=$1
+  local seed=${KARVO_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
+  echo "shuffled with --gtest_random_seed=$seed (KARVO_SHUFFLE_SEED=$seed repeats the order)"
   QT_QPA_PLATFORM=offscreen KARVO_BIN_DIR="$PWD/$dir/bin" KARVO_SCREENSHOT_DIR="$PWD/$dir/screenshots" \
-    "$dir/bin/karvo_tests" --gtest_shuffle --gtest_brief=1
-  "$dir/sim/sim_tests" --gtest_shuffle --gtest_brief=1
+    "$dir/bin/karvo_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+  "$dir/sim/sim_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
 }
 
 [ -x build/bin/karvo_tests ] || stage "build" scripts/build.sh build

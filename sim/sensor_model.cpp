@@ -219,7 +219,7 @@ void SensorModel::evaluate()
     const std::uint16_t hw = b0[kHardwareMode];
     s.tol = (hw == 1 || hw == 3) ? override_.potTolerance : std::max(b0[kTolUpper], b0[kTolLower]);
     s.dynPow = b0[kDynPower];
-    s.in0 = override_.in0;
+    s.in0 = override_.scanInInputs ? static_cast<std::uint16_t>(s.scan & 0xFFFF) : override_.in0;
     s.tracking = override_.tracking;
     s.videoMax = *std::max_element(video_.begin(), video_.end());
     if (!extremesValid_) {

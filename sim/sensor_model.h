@@ -47,6 +47,9 @@ struct LiveOverride {
     std::uint16_t tracking = 0;
     std::uint16_t potTolerance = 25; // housing potentiometer, used in hardware modes 1 and 3
     std::uint16_t in0 = 0;
+    // The inputs word carries the scan count (its low 16 bits) in place of
+    // in0, so that a frame shown twice or out of turn can be seen.
+    bool scanInInputs = false;
 };
 
 // The live words of one scan, as the raw frame reports them.

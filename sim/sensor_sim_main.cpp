@@ -48,6 +48,9 @@ const char kUsage[] =
     "                the rest `gap` seconds later (0.05)\n"
     "  noise-inside  `length` random bytes (0 = 4) inside the reply, after its\n"
     "                first `at` bytes (0 = half)\n"
+    "  noise-ahead-torn  `length` random bytes (0 = 2) ahead of the reply, which\n"
+    "                comes in two pieces: the first makes the reply's length with\n"
+    "                the noise, the rest follows `gap` seconds later (0.05)\n"
     "  drop-block    no answer to a data-block request\n"
     "  slow-eeprom   after an EEPROM write (commands 3 and 13) the sensor is busy\n"
     "                for `busy` seconds (0 = 0.05 to 0.3, drawn for each write);\n"
@@ -63,8 +66,8 @@ const char kUsage[] =
     "Keys: command=N (only requests with this command word), sub-code=N,\n"
     "count=N (the next N replies or bursts; 0 = for good), skip=N (let N\n"
     "matching replies pass first), length=N, at=N, delay=S, gap=S, interval=S,\n"
-    "busy=S, back=S.\n"
-    "Random bytes are never 0x00, so they never look like a reply's start.\n"
+    "busy=S, back=S, value=N (every noise byte N, 0-255).\n"
+    "Random bytes take every value but never hold 00 AA, a reply's start.\n"
     "Examples: --fault noise-ahead,command=2,length=3,count=1\n"
     "          --fault late,command=2,delay=2,count=1\n"
     "          --fault slow-eeprom,busy=0.3\n"
@@ -93,6 +96,7 @@ constexpr FaultName kFaultNames[] = {
     {"noise-ahead", Kind::NoiseAhead},
     {"torn", Kind::TornReply},
     {"noise-inside", Kind::NoiseInside},
+    {"noise-ahead-torn", Kind::NoiseAheadTorn},
     {"drop-block", Kind::DropDataBlock},
     {"noise", Kind::Noise},
     {"flood", Kind::Flood},
@@ -162,6 +166,10 @@ bool parseFault(const std::string& option, karvo::sim::Fault* f)
             if (!number)
                 return false;
             (key == "length" ? f->length : f->at) = static_cast<std::size_t>(n);
+        } else if (key == "value") {
+            if (!number || n > 255)
+                return false;
+            f->value = static_cast<int>(n);
         } else if (key == "delay" || key == "gap" || key == "interval" || key == "busy" ||
                    key == "back") {
             double* field = key == "delay"  ? &f->delay

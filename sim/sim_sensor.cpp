@@ -137,7 +137,7 @@ struct SimSensor::Impl {
     double busyTime(const Fault& f);
     void comeBack();
     std::vector<std::uint8_t> mangle(const Fault& f, std::vector<std::uint8_t> reply);
-    void randomFill(std::uint8_t* at, std::size_t n);
+    void randomFill(std::uint8_t* at, std::size_t n, int value);
     void releaseDue(double now);
     void maybeNoise(double now);
     void maybeFlood(double now);
@@ -294,6 +294,11 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now)
             lateBy += std::max(0.0, a->fault.delay);
         if (a->fault.kind == Fault::Kind::TornReply)
             torn = a->fault;
+        if (a->fault.kind == Fault::Kind::NoiseAheadTorn) {
+            // The first piece ends where the reply's own length is reached.
+            torn = a->fault;
+            torn->length = bytes.size();
+        }
         bytes = mangle(a->fault, std::move(bytes));
     }
     faults.erase(
@@ -390,19 +395,20 @@ std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<st
         return reply;
     case Fault::Kind::Garbage: {
         std::vector<std::uint8_t> junk(f.length ? f.length : reply.size());
-        randomFill(junk.data(), junk.size());
+        randomFill(junk.data(), junk.size(), f.value);
         return junk;
     }
-    case Fault::Kind::NoiseAhead: {
+    case Fault::Kind::NoiseAhead:
+    case Fault::Kind::NoiseAheadTorn: {
         std::vector<std::uint8_t> noisy(f.length ? f.length : kDefaultNoiseAhead);
-        randomFill(noisy.data(), noisy.size());
+        randomFill(noisy.data(), noisy.size(), f.value);
         noisy.insert(noisy.end(), reply.begin(), reply.end());
         return noisy;
     }
     case Fault::Kind::NoiseInside: {
         const std::size_t at = std::min(reply.size(), f.at ? f.at : reply.size() / 2);
         std::vector<std::uint8_t> noise(f.length ? f.length : kDefaultNoiseInside);
-        randomFill(noise.data(), noise.size());
+        randomFill(noise.data(), noise.size(), f.value);
         // The first noise byte never repeats the byte it pushes on: noise put
         // into a reply's start would otherwise now and then complete that
         // start, and the bytes behind it would be a well-formed reply.
@@ -418,18 +424,22 @@ std::vector<std::uint8_t> SimSensor::Impl::mangle(const Fault& f, std::vector<st
     case Fault::Kind::LongReply: {
         const std::size_t keep = reply.size();
         reply.resize(keep + (f.length ? f.length : kDefaultLongExtra));
-        randomFill(reply.data() + keep, reply.size() - keep);
+        randomFill(reply.data() + keep, reply.size() - keep, f.value);
         return reply;
     }
     default: return reply;
     }
 }
 
-// Noise bytes: 1..255, never 0x00 (see Fault).
-void SimSensor::Impl::randomFill(std::uint8_t* at, std::size_t n)
+// Noise bytes: every value, or `value` when it is one, but never 00 AA in a
+// row (see Fault).
+void SimSensor::Impl::randomFill(std::uint8_t* at, std::size_t n, int value)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        at[i] = static_cast<std::uint8_t>(1 + rng() % 255);
+    for (std::size_t i = 0; i < n; ++i) {
+        at[i] = static_cast<std::uint8_t>(value >= 0 ? value : static_cast<int>(rng() % 256));
+        if (i > 0 && at[i - 1] == frames::kSyncHigh && at[i] == frames::kReplySyncLow)
+            at[i] = static_cast<std::uint8_t>(frames::kReplySyncLow + 1);
+    }
 }
 
 // Hands every reply whose time has come to the line, in order.
@@ -472,7 +482,7 @@ void SimSensor::Impl::burst(Fault::Kind kind, std::size_t defaultLength, double 
         if (it->fault.kind != kind)
             continue;
         std::vector<std::uint8_t> bytes(it->fault.length ? it->fault.length : defaultLength);
-        randomFill(bytes.data(), bytes.size());
+        randomFill(bytes.data(), bytes.size(), it->fault.value);
         out.insert(out.end(), bytes.begin(), bytes.end());
         replies.push_back({std::move(bytes), now, -1});
         changed.notify_all();

@@ -78,6 +78,10 @@ struct Fault {
         SlowEeprom,    // after an EEPROM write (commands 3 and 13) the sensor is
                        // busy for `busy` seconds; requests that arrive meanwhile
                        // are served after it, and the answer to 13 comes after it
+        NoiseAheadTorn, // `length` random bytes ahead of the reply, and the reply
+                        // in two pieces: the first makes, with the noise, the
+                        // reply's own length (a reader counting bytes has its
+                        // count), the rest follows `gap` seconds later
     };
     Kind kind = Kind::Silent;
     // 0: until clearFaults(). N > 0: the next N matching replies; for Noise,
@@ -103,9 +107,11 @@ struct Fault {
                             // 300 ms, drawn for each write from the seed
     double back = 0;        // Disappear: seconds until the line comes back by
                             // itself; 0 = only with reappear()
+    int value = -1;         // noise and garbage: every byte has this value; -1: random
 };
-// Random bytes the sensor sends as noise or garbage are never 0x00, so that
-// they never look like the start of a reply (00 AA) by chance.
+// Random bytes the sensor sends as noise or garbage take every value, 0x00 and
+// 0xAA included, but never hold the reply sync 00 AA: a disturbance that
+// holds a complete reply start could not be told from the reply by anyone.
 
 // One thing that crossed the line: a complete request as received, or what
 // the sensor wrote (a reply, mangled or not, or a noise burst).

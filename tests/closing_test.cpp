@@ -2,6 +2,7 @@
 // whatever is answered later, and nothing is written after the close. With
 // the real dialogs, SIGTERM closes them without anyone answering.
 #include "tests/support/program_fixture.h"
+#include "tests/support/status_log.h"
 #include "tests/support/temp_folder.h"
 
 #include "gui/parameter_exchange.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -161,3 +163,50 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SignalInDialogTest, ::testing::Values(true, fa
                              return std::string(paramInfo.param ? "OverwriteQuestion"
                                                                 : "FileDialog");
                          });
+
+// A close, or a pulled adapter, while Get waits for its first bank (the
+// sensor does not answer it): every wait ends at once, the second bank is
+// never asked for, no time-out is reported, and a close is done well within
+// a second.
+class ClosingInAWaitTest : public ProgramTest {
+protected:
+    ClosingInAWaitTest() { config.baud = 19200; }
+};
+
+TEST_F(ClosingInAWaitTest, ACloseOrALostPortDuringGetsFirstWaitEndsItAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(karvo::sim::SimSensor&)> leave;
+    };
+    const Case cases[] = {
+        {"window closed", [](karvo::sim::SimSensor&) { SimulatePanelClose(pHandle); }},
+        {"adapter pulled", [](karvo::sim::SimSensor& s) { s.disappear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pHandle <= 0 || !ComIsOpen(com)) {
+            ShutDown();
+            Start();
+        }
+        karvo::sim::Fault silent;
+        silent.kind = karvo::sim::Fault::Kind::Silent;
+        silent.command = 2;
+        sensor->setFault(silent);
+        sensor->clearWire();
+        double leftAt = 0;
+        At(0.3, [&] {
+            leftAt = Timer();
+            c.leave(*sensor);
+        });
+        const StatusLog log;
+        SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_LEFT_CLICK);
+        const double took = Timer() - leftAt;
+
+        ASSERT_GT(leftAt, 0);
+        EXPECT_LT(took, 1.0);
+        EXPECT_EQ(RequestCommands(*sensor), std::vector<int>{2});
+        EXPECT_FALSE(log.contains("Timeout-RS-232..."));
+        sensor->clearFaults();
+    }
+}

@@ -3,6 +3,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "link/data_block.h"
 #include "link/exchange.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -177,6 +178,38 @@ TEST_F(DataBlockTest, WhatWaitsAtTheCheckDecides)
             const bool stored = c.result == 1 && i >= 128 && i < 192;
             ASSERT_EQ(thdArrayEE[i], stored ? curve[std::size_t(i)] : kUntouched) << i;
         }
+    }
+}
+
+// One noise byte (0x13) ahead of a block, the block in two pieces so that
+// the noise and its first piece make exactly 128 bytes: the block is refused
+// as a failed one and its quarter keeps its words; the next read, once the
+// rest has come, is the sensor's block. For the video and the stored curve.
+TEST_F(DataBlockTest, ABlockWhoseCountIsMetWithNoiseIsRefused)
+{
+    sensor->setBaud(19200);
+    for (const int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "video" : "stored curve");
+        markArrays();
+        sim::Fault noise;
+        noise.kind = sim::Fault::Kind::NoiseAheadTorn;
+        noise.command = 9;
+        noise.count = 1;
+        noise.length = 1;
+        noise.value = 0x13;
+        noise.gap = 0.1;
+        sensor->setFault(noise);
+        const unsigned short* array = source == 0 ? adcbuf : thdArrayEE;
+        SetStatusText("the step before");
+        EXPECT_EQ(readOneBlock(64, source), 0);
+        EXPECT_EQ(StatusText(), "the step before") << "as a block with more than 128 bytes";
+        for (int i = 0; i < kVideoPoints; ++i)
+            ASSERT_EQ(array[i], kUntouched) << i;
+
+        EXPECT_EQ(readOneBlock(64, source), 1);
+        const sim::Curve sent = source == 0 ? sensor->video() : sensor->thresholdCurve();
+        for (int i = 64; i < 128; ++i)
+            ASSERT_EQ(array[i], sent[std::size_t(i)]) << i;
     }
 }
 

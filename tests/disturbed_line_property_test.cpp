@@ -1,10 +1,16 @@
-// Seeded random disturbances of the line (noise ahead of a reply, a reply's
-// start broken by noise, torn replies, garbage, a wrong sync; where and how
-// long at random) during Get, Send, Teach, the run loop (with a Teach inside
-// it) and the start of a calibration, at 19200 baud. Whatever happens, the
-// record only ever holds what it held or what the sensor sent as the answer,
-// no success is shown for anything else, the live values are the sensor's,
-// and every raw request carries the record's bank 0.
+// Seeded random disturbances of the line (noise of any byte value ahead of a
+// reply, a reply's start broken by noise, torn replies, garbage, a wrong
+// sync, answers later than the time-out; where and how long at random)
+// during Get, Send, Teach, the run loop (with a Teach inside it), the start
+// of a calibration and a connection (with the stored curve's blocks and the
+// firmware text pushed on by a stray byte), at 19200 baud. Whatever happens,
+// the record only ever holds what it held or what the sensor sent as the
+// answer, no success is shown for anything else, the live values are the
+// sensor's and its scans are shown in their order, every raw request carries
+// the record's bank 0, and an exchange no disturbance touched succeeds.
+//
+// Noise never holds a complete reply start (the sim does not make one): the
+// frame has no check sum, so such noise could not be told from an answer.
 //
 // The seed is printed; KARVO_PROPERTY_SEED repeats a run, and
 // KARVO_PROPERTY_SECONDS sets how long it goes on (45 s unless given;
@@ -66,6 +72,7 @@ protected:
         config.live.left = 300;
         config.live.right = 700;
         config.live.noise = false;
+        config.live.scanInInputs = true; // the inputs word counts the scans
     }
 
     // One disturbance of the answer to `command`. Noise is put only into a
@@ -77,7 +84,7 @@ protected:
         f.command = command;
         f.count = 1;
         f.skip = unsigned(rng() % 2);
-        switch (rng() % 5) {
+        switch (rng() % 6) {
         case 0:
             f.kind = Fault::Kind::NoiseAhead;
             f.length = 1 + rng() % 12;
@@ -96,16 +103,57 @@ protected:
             f.kind = Fault::Kind::Garbage;
             f.length = 1 + rng() % 72;
             break;
+        case 4:
+            f.kind = Fault::Kind::LateReply; // past the time-out of 1.5 s
+            f.delay = 1.5 + 0.001 * double(rng() % 1000);
+            break;
         default: f.kind = Fault::Kind::WrongSync; break;
         }
         return f;
     }
 
-    void disturbSome(std::initializer_list<int> commands)
+    // A stray byte of any value ahead of a data block or the firmware text,
+    // and the answer torn so that the byte and its first piece make its
+    // length; or a plainer disturbance of it.
+    Fault blockDisturbance(int command, double longestGap)
     {
-        for (int command : commands)
-            if (rng() % 3 != 0)
-                sensor->setFault(disturbance(command));
+        Fault f;
+        f.command = command;
+        f.count = 1;
+        f.skip = unsigned(rng() % (command == 9 ? 4 : 1));
+        switch (rng() % 3) {
+        case 0:
+            f.kind = Fault::Kind::NoiseAheadTorn;
+            f.length = 1;
+            f.value = int(rng() % 256);
+            f.gap = longestGap * double(rng() % 1000) / 1000.0;
+            break;
+        case 1:
+            f.kind = Fault::Kind::NoiseAhead;
+            f.length = 1 + rng() % 3;
+            break;
+        default:
+            f.kind = Fault::Kind::TornReply;
+            f.gap = 0.001 * double(rng() % 150);
+            break;
+        }
+        return f;
+    }
+
+    // Disturbs some of the answers to `commands`; returns for each whether
+    // it was disturbed and, for bank reads, which one (the fault's skip).
+    std::vector<int> disturbSome(std::initializer_list<int> commands)
+    {
+        std::vector<int> touched;
+        for (int command : commands) {
+            touched.push_back(-1);
+            if (rng() % 3 != 0) {
+                const Fault f = disturbance(command);
+                touched.back() = int(f.skip);
+                sensor->setFault(f);
+            }
+        }
+        return touched;
     }
 
     // A bank the record does not hold: the setpoint (bank 0) or the stored
@@ -141,7 +189,7 @@ protected:
         const Bank sensorBank[2] = {freshBank(0), freshBank(1)};
         sensor->setRamBank(0, sensorBank[0]);
         sensor->setRamBank(1, sensorBank[1]);
-        disturbSome({2});
+        const int touched = disturbSome({2})[0];
         const StatusLog log;
         press(pHandle, PANEL_BTNGET);
         const std::vector<std::string> outcomes = bankOutcomes(log);
@@ -151,6 +199,51 @@ protected:
             const bool taken = now == sensorBank[b];
             EXPECT_TRUE(taken || now == before[b]) << "bank " << b;
             EXPECT_EQ(outcomes[std::size_t(b)], taken ? kBankTaken : kTimeoutText) << "bank " << b;
+            if (b != touched) {
+                EXPECT_TRUE(taken) << "bank " << b << ", which no disturbance touched";
+            }
+        }
+    }
+
+    // The port picked again: a whole connection, its stored curve's blocks
+    // and its firmware text disturbed. A block is the sensor's or its
+    // quarter keeps its words; the status line shows the sensor's text or
+    // the failed read.
+    void connect()
+    {
+        sim::Curve curve{};
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            curve[i] = (unsigned short)(100 + 7 * i + rng() % 7);
+        sensor->setThresholdCurve(curve);
+        sim::Curve before{};
+        std::copy(std::begin(thdArrayEE), std::end(thdArrayEE), before.begin());
+        const bool textTouched = rng() % 2 == 0;
+        const bool blockTouched = rng() % 2 == 0;
+        // The text is read once a connection and checked for a frame's time
+        // after its count is met; a byte ahead of it whose rest comes later
+        // than that, and which leaves it printable, cannot be told apart.
+        if (textTouched)
+            sensor->setFault(blockDisturbance(7, 0.008));
+        if (blockTouched)
+            sensor->setFault(blockDisturbance(9, 0.15));
+        SimulateUserValue(pHandle, PANEL_DROPDCOM, 1);
+
+        for (int q = 0; q < kVideoPoints; q += 64) {
+            const bool taken = std::equal(thdArrayEE + q, thdArrayEE + q + 64, curve.begin() + q);
+            const bool kept = std::equal(thdArrayEE + q, thdArrayEE + q + 64, before.begin() + q);
+            EXPECT_TRUE(taken || kept) << "quarter " << q / 64;
+            if (!blockTouched) {
+                EXPECT_TRUE(taken) << "quarter " << q / 64 << ", which no disturbance touched";
+            }
+        }
+        // No text but the sensor's is shown as its text (a text with more
+        // bytes than its count leaves the step before's text standing).
+        const std::string text = StatusText();
+        const std::string& sensorText = sensor->identity().firmwareText;
+        EXPECT_TRUE(text == sensorText || (!text.empty() && text.find("KARVO") == std::string::npos))
+            << text;
+        if (!textTouched) {
+            EXPECT_EQ(text, sensorText);
         }
     }
 
@@ -158,7 +251,16 @@ protected:
     {
         sensor->clearWire();
         press(pHandle, PANEL_BTNSEND);
-        ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
+        // Both writes reach the sensor (behind a line check when an answer
+        // was still owed).
+        const std::vector<int> writes{1, 1};
+        for (int i = 0; i < 40; ++i) {
+            std::vector<int> commands = RequestCommands(*sensor);
+            commands.erase(std::remove(commands.begin(), commands.end(), 5), commands.end());
+            if (commands == writes)
+                break;
+            Pump(0.025);
+        }
         Pump(0.05); // the sensor stores what it received
         EXPECT_EQ(sensor->ramBank(0), RecordBank(0));
         EXPECT_EQ(sensor->ramBank(1), RecordBank(1));
@@ -201,10 +303,13 @@ protected:
                 press(pHandle, PANEL_BTNTEACH);
             });
         }
+        scans_.clear();
         for (double t = 0.05; t < length; t += 0.05)
             At(t, [this, token] {
-                if (token == step_)
-                    shown_.emplace_back(Ledge, Redge);
+                if (token != step_)
+                    return;
+                shown_.emplace_back(Ledge, Redge);
+                scans_.push_back(in0);
             });
         stopLoopsAfter(length);
         sensor->clearWire();
@@ -215,6 +320,10 @@ protected:
         for (const auto& values : shown_)
             EXPECT_TRUE(values == startValues || values == std::make_pair(300, 700))
                 << values.first << " " << values.second;
+        // The scans shown never go back: no frame is shown twice or out of
+        // turn, and no bank's words are shown as a frame.
+        for (std::size_t i = 1; i < scans_.size(); ++i)
+            EXPECT_GE(scans_[i], scans_[i - 1]) << "sample " << i;
         const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
         const Bank record0 = RecordBank(0);
         bool afterRead = false;
@@ -262,6 +371,7 @@ protected:
     std::mt19937 rng;
     int step_ = 0;
     std::vector<std::pair<int, int>> shown_;
+    std::vector<unsigned short> scans_; // the inputs word of what was shown
 };
 
 } // namespace
@@ -283,13 +393,14 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
 
     const double end = sim::monotonicSeconds() + seconds;
     while (sim::monotonicSeconds() < end && !HasFailure()) {
-        const unsigned action = rng() % 5;
+        const unsigned action = rng() % 6;
         SCOPED_TRACE("step " + std::to_string(++step_) + ", action " + std::to_string(action));
         switch (action) {
         case 0: get(); break;
         case 1: send(); break;
         case 2: teach(); break;
         case 3: run(); break;
+        case 4: connect(); break;
         default: calibrate(); break;
         }
         sensor->clearFaults();

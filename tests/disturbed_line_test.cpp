@@ -9,6 +9,7 @@
 #include "tests/support/status_log.h"
 
 #include "gui/parameter_exchange.h"
+#include "gui/port_list.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 #include "popup/stored_threshold.h"
@@ -176,27 +177,118 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
-// After a time-out the answer may still come: the next request waits for
-// two quiet frame times, and goes after its own time-out when the line stays
-// busy (noise every 10 ms here).
-TEST_P(DisturbedLineTest, AfterATimeOutTheNextRequestWaitsForAQuietLine)
+// After a time-out the answer may still come: a line check goes first and
+// the next request follows its answer (noise every 10 ms changes nothing);
+// when the line check gets no answer either, the next request waits for a
+// quiet line, and goes after that wait's own time-out when the line stays
+// busy.
+TEST_P(DisturbedLineTest, AfterATimeOutTheLineIsClearedBeforeTheNextRequest)
 {
+    struct Case {
+        const char* name;
+        bool checkAnswered;
+        double least; // seconds from the first bank's request to the second's
+        double most;
+    };
+    const Case cases[] = {
+        {"the line check answers", true, 1.5, 1.5 + 1.5},
+        {"the line check gets no answer", false, 1.5 + 1.5 + 1.5, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault silent = replyFault(Fault::Kind::Silent, 2);
+        silent.subCode = 0;
+        sensor->setFault(silent);
+        if (!c.checkAnswered)
+            sensor->setFault(replyFault(Fault::Kind::Silent, 5));
+        Fault noise;
+        noise.kind = Fault::Kind::Noise;
+        noise.interval = 0.01;
+        noise.length = 3;
+        sensor->setFault(noise);
+        sensor->clearWire();
+        press(pHandle, PANEL_BTNGET);
+        sensor->clearFaults();
+
+        const auto wire = WireRequests(*sensor);
+        ASSERT_EQ(RequestCommands(*sensor), (std::vector<int>{2, 5, 2}));
+        EXPECT_GE(wire[2].time - wire[0].time, c.least);
+        EXPECT_LT(wire[2].time - wire[0].time, c.most);
+        EXPECT_EQ(RecordBank(1), kBank1) << "the answer of the request that waited counts";
+        Pump(0.1);
+    }
+}
+
+// Bank 0's answer later than its time-out, 1.7 s and 2.2 s after its
+// request: Get reports the time-out and takes bank 1 from bank 1's own
+// answer, and the next Send writes back the sensor's bank 1 as it was.
+TEST_P(DisturbedLineTest, ALateBankAnswerIsNeverTakenForTheNextBank)
+{
+    const Bank sensorBank1 = {50, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 1024, 0, 30000, 0};
+    sensor->setRamBank(1, sensorBank1);
+    const double frameOnLine = 36 * 10 / 19200.0;
+    for (const double late : {1.7, 2.2}) {
+        SCOPED_TRACE(late);
+        Fault f = replyFault(Fault::Kind::LateReply, 2);
+        f.subCode = 0;
+        f.delay = late - 2 * frameOnLine; // the request's bytes and the reply's come on top
+        sensor->setFault(f);
+        const Bank before = RecordBank(0);
+        const StatusLog log;
+        press(pHandle, PANEL_BTNGET);
+
+        std::vector<std::string> outcomes;
+        for (const std::string& t : log.texts())
+            if (t == kBankTaken || t == kTimeoutText)
+                outcomes.push_back(t);
+        EXPECT_EQ(outcomes, (std::vector<std::string>{kTimeoutText, kBankTaken}));
+        EXPECT_EQ(RecordBank(0), before);
+        EXPECT_EQ(RecordBank(1), sensorBank1);
+        EXPECT_EQ(StatusText(), kBankTaken);
+        Pump(late - 1.4); // a late answer still due passes
+        sensor->clearWire();
+        press(pHandle, PANEL_BTNSEND);
+        ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
+        Pump(0.05); // the sensor stores what it received
+        EXPECT_EQ(sensor->ramBank(1), sensorBank1);
+        EXPECT_EQ(sensor->ramBank(0), kBank0);
+    }
+}
+
+// A port change while a Get waits after its first bank's time-out (the
+// line check that would clear the line unanswered, noise on the line): the
+// old Get ends there. Its second bank goes to neither port, and the status
+// line keeps the new sensor's firmware text.
+TEST_P(DisturbedLineTest, APortChangeAfterATimeOutEndsTheOldGet)
+{
+    sim::SimConfig otherConfig = config;
+    otherConfig.identity.firmwareText = "KRV-OTHER 3.02";
+    sim::SimSensor other(otherConfig);
+    SetPorts({sensor->devicePath(), other.devicePath()});
+    FillPortRing();
     Fault silent = replyFault(Fault::Kind::Silent, 2);
     silent.subCode = 0;
     sensor->setFault(silent);
+    sensor->setFault(replyFault(Fault::Kind::Silent, 5));
     Fault noise;
     noise.kind = Fault::Kind::Noise;
     noise.interval = 0.01;
     noise.length = 3;
     sensor->setFault(noise);
     sensor->clearWire();
+    At(1.8, [] { SimulateUserValue(pHandle, PANEL_DROPDCOM, 2); });
     press(pHandle, PANEL_BTNGET);
     sensor->clearFaults();
 
-    const auto wire = WireRequests(*sensor);
-    ASSERT_EQ(wire.size(), 2u);
-    EXPECT_GE(wire[1].time - wire[0].time, 1.5 + 1.5);
-    EXPECT_EQ(RecordBank(1), kBank1) << "the answer of the request that waited counts";
+    EXPECT_EQ(com, 2);
+    EXPECT_EQ(StatusText(), "KRV-OTHER 3.02");
+    for (const WireRequest& r : WireRequests(*sensor))
+        EXPECT_FALSE(r.command == 2 && r.subCode == 1) << "bank 1 asked of the old port";
+    std::vector<int> bankReads;
+    for (const WireRequest& r : WireRequests(other))
+        if (r.command == 2)
+            bankReads.push_back(r.subCode);
+    EXPECT_EQ(bankReads, (std::vector<int>{0, 1})) << "only the connection's own bank reads";
 }
 
 // A late answer that comes just after the next request went out, in a

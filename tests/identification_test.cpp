@@ -3,6 +3,8 @@
 // firmware text in both board layouts.
 #include "tests/support/program_fixture.h"
 
+#include "link/firmware_text.h"
+
 #include "platform/ui.h"
 
 #include <cstring>
@@ -280,6 +282,70 @@ TEST_F(FirmwareTextTest, EachBoardLayoutGivesTheWholeText)
     }
 }
 
+// One noise byte (0x13) ahead of the firmware text, and the text in two
+// pieces, the first making 72 bytes with the noise: nothing of it is shown,
+// on either board layout, and the read counts as failed.
+TEST_F(FirmwareTextTest, ATextWhoseCountIsMetWithNoiseIsRefused)
+{
+    for (const unsigned short board : {0, 1}) {
+        SCOPED_TRACE("board type " + std::to_string(board));
+        if (pHandle > 0)
+            ShutDown();
+        sensor->setBaud(19200);
+        Fault noise{Fault::Kind::NoiseAheadTorn, 1, 7};
+        noise.length = 1;
+        noise.value = 0x13;
+        noise.gap = 0.1;
+        sensor->setFault(noise);
+        StartWith(board, "KRV-TEST 3.02-H");
+        EXPECT_EQ(StatusText(), "Error reading firmware-info!");
+        EXPECT_EQ(std::string(szVersion), "");
+        Pump(0.2); // the rest of the text passes
+        sensor->clearFaults();
+    }
+}
+
+// Texts as they come from the line: what makes the sensor's text, and what
+// a stray byte ahead of it makes.
+TEST(FirmwareTextCheck, TakesOnlyPrintableTextsInTheBoardsLayout)
+{
+    auto wide = [](const std::string& text) {
+        std::string bytes(72, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            bytes[2 * i + 1] = text[i];
+        return bytes;
+    };
+    auto plain = [](const std::string& text) {
+        std::string bytes(72, '\0');
+        bytes.replace(0, text.size(), text);
+        return bytes;
+    };
+    auto shifted = [](const std::string& bytes, char noise) {
+        return std::string(1, noise) + bytes.substr(0, 71);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        unsigned short board;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"board 0 text", wide("V3.00"), 0, true},
+        {"board 0, 36 characters", wide(std::string(36, 'W')), 0, true},
+        {"board 1 text", plain("KRV-TEST 3.02-H"), 1, true},
+        {"board 1, 72 characters", plain(std::string(72, 'A')), 1, true},
+        {"board 0 behind a stray byte", shifted(wide("V3.00"), 0x13), 0, false},
+        {"board 0 behind a zero byte: empty", shifted(wide("V3.00"), 0), 0, false},
+        {"board 1 behind a stray byte", shifted(plain("KRV-TEST"), 0x13), 1, false},
+        {"board 1 behind a zero byte: empty", shifted(plain("KRV-TEST"), 0), 1, false},
+        {"board 1 with a control character inside", plain("KRV\x01TEST"), 1, false},
+        {"board 0 layout read as board 1", wide("V3.00"), 1, false},
+        {"board 1 layout read as board 0: its low bytes, as always", plain("KRV-TEST"), 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirmwareTextIsWhole(c.bytes.data(), c.board), c.whole) << c.name;
+}
+
 TEST_F(FirmwareTextTest, MissingFirmwareReplyIsReported)
 {
     sensor->setFault(Fault{Fault::Kind::Silent, 0, 7});
@@ -344,7 +410,8 @@ protected:
 
 TEST_P(HardwareReplyFaultTest, SequenceGoesOnWithTheStartValues)
 {
-    EXPECT_EQ(withoutThresholdBlocks(WireRequests(*sensor)).size(), 5u);
+    // The hardware request's time-out has a line check clear the line.
+    EXPECT_EQ(withoutThresholdBlocks(WireRequests(*sensor)).size(), 6u);
     EXPECT_EQ(pixE, 1024);
     EXPECT_DOUBLE_EQ(xArray[1], 4.0);
     // The firmware text still came (its layout follows whatever board type

@@ -78,8 +78,16 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     press(PANEL_BTNGET);
     const double took = monotonicSeconds() - t0;
 
-    const std::vector<WireRequest> wire = WireRequests(*sensor);
-    expectBankPair(wire, log.writeTimes(), c.command);
+    std::vector<WireRequest> wire = WireRequests(*sensor);
+    std::vector<double> writes = log.writeTimes();
+    if (!c.answers) {
+        // After the first bank's time-out a line check clears the line.
+        ASSERT_EQ(RequestCommands(*sensor), (std::vector<int>{c.command, 5, c.command}));
+        wire.erase(wire.begin() + 1);
+        if (writes.size() == 3)
+            writes.erase(writes.begin() + 1);
+    }
+    expectBankPair(wire, writes, c.command);
     // A read request carries the bank's current record words.
     for (int i = 0; i < 15 && wire.size() == 2; ++i)
         EXPECT_EQ(wire[0].payload[i], before[3 + i]) << "word " << i;

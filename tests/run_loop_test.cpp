@@ -204,10 +204,12 @@ TEST_F(NoSensorRunLoopTest, RunEndsAfterTwoTimeouts)
     sensor->clearWire();
     const double ran = PressRun();
 
+    // The start-up's line check timed out, so a line check clears the line
+    // first (its own wait), then the raw frame's wait.
     EXPECT_GT(ran, 3.0);
-    EXPECT_LT(ran, 3.9);
+    EXPECT_LT(ran, 3.9 + 1.6);
     EXPECT_EQ(StatusText(), kTimeoutText);
-    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{8})); // the loop sends no more
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 8})); // the loop sends no more
     EXPECT_EQ(loopLocks(), kLoopControlsBack);
 }
 

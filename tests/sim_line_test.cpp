@@ -140,9 +140,15 @@ TEST_F(SimLine, OneShotFaultsMangleOneReply)
          [&](const Bytes& b) {
              ASSERT_EQ(b.size(), 39u);
              EXPECT_EQ(Bytes(b.begin() + 3, b.end()), good);
-             EXPECT_TRUE(
-                 std::none_of(b.begin(), b.begin() + 3, [](std::uint8_t x) { return x == 0; }));
+             EXPECT_FALSE((b[0] == 0x00 && b[1] == 0xAA) || (b[1] == 0x00 && b[2] == 0xAA));
          }},
+        {"garbage of one given value",
+         [] {
+             Fault f{Kind::Garbage, 1, -1, 5};
+             f.value = 0xAA;
+             return f;
+         }(),
+         [](const Bytes& b) { EXPECT_EQ(b, Bytes(5, 0xAA)); }},
         {"noise inside, default half",
          {Kind::NoiseInside, 1},
          [&](const Bytes& b) {
@@ -172,6 +178,39 @@ TEST_F(SimLine, ATornReplyComesInTwoPiecesWithTheGapBetween)
     EXPECT_EQ(first, Bytes(good.begin(), good.begin() + 10));
     const Bytes rest = line.read(26, kWait);
     EXPECT_EQ(rest, Bytes(good.begin() + 10, good.end()));
+    const auto rp = sim.replies();
+    ASSERT_EQ(rp.size(), 2u);
+    EXPECT_GE(rp[1].time - rp[0].time, 0.2);
+}
+
+// Noise bytes take every value, and never make the reply sync 00 AA.
+TEST_F(SimLine, NoiseTakesEveryByteValueButNeverHoldsAReplyStart)
+{
+    const Bytes rq = requestBytes(5, 0);
+    sim.setFault({Kind::Garbage, 1, -1, 20000});
+    const Bytes got = roundTrip(rq, 0.5);
+    ASSERT_EQ(got.size(), 20000u);
+    for (int value = 0; value < 256; ++value)
+        EXPECT_NE(std::find(got.begin(), got.end(), std::uint8_t(value)), got.end()) << value;
+    const Bytes sync = {0x00, 0xAA};
+    EXPECT_EQ(std::search(got.begin(), got.end(), sync.begin(), sync.end()), got.end());
+}
+
+// Noise ahead and a torn reply: the noise and the first piece make the
+// reply's own length, the rest comes after the gap.
+TEST_F(SimLine, NoiseAheadOfATornReplyMeetsTheRepliesLength)
+{
+    const Bytes rq = requestBytes(5, 0, {7});
+    Fault f{Kind::NoiseAheadTorn, 1, -1, 1};
+    f.value = 0x13;
+    f.gap = 0.2;
+    sim.setFault(f);
+    ASSERT_TRUE(line.write(rq));
+    const Bytes good = echoOf(rq);
+    Bytes want = {0x13};
+    want.insert(want.end(), good.begin(), good.end() - 1);
+    EXPECT_EQ(line.read(36, kWait), want);
+    EXPECT_EQ(line.read(1, kWait), Bytes(good.end() - 1, good.end()));
     const auto rp = sim.replies();
     ASSERT_EQ(rp.size(), 2u);
     EXPECT_GE(rp[1].time - rp[0].time, 0.2);

@@ -141,9 +141,10 @@ TEST_F(StoredThresholdTest, StoreAsksSendsTheLevelAndReadsTheCurveBack)
     const Case cases[] = {
         {"answered", 1, true, true, {13, 9, 9, 9, 9}, "Auto video-threshold saved in EEPROM!",
          "Data[64] block received!"},
-        {"no answer", 1, false, true, {13, 9, 9, 9, 9}, "Timeout-RS-232...",
+        // After the time-out a line check clears what is owed before the blocks.
+        {"no answer", 1, false, true, {13, 5, 9, 9, 9, 9}, "Timeout-RS-232...",
          "Data[64] block received!"},
-        {"no answer, no blocks", 1, false, false, {13, 9}, "Timeout-RS-232...", kBlockTimeout},
+        {"no answer, no blocks", 1, false, false, {13, 5, 9}, "Timeout-RS-232...", kBlockTimeout},
         {"declined", 0, true, true, {}, nullptr, nullptr},
     };
     // clang-format on
@@ -323,7 +324,8 @@ TEST_F(ConnectionStoredCurve, ShowsTheStoredCurveWhenTheRecordsModeIs1)
 
 TEST_F(ConnectionStoredCurveFails, TheFirmwareTextStillFollows)
 {
-    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 7}));
+    // The failed block's time-out has a line check clear the line before the text.
+    EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 5, 7}));
     EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
     // The first block is the sensor's; the rest keeps the start copy.
     const std::vector<unsigned short> ramp = asVector(rampCurve(1000));

@@ -261,7 +261,9 @@ TEST_F(VideoLoopTest, AfterAFailedBlockTheLoopGoesOnAndTheNextPassClearsTheText)
     const std::vector<std::string> firstPass = {"8", "9@0/0", "9@64/0", "9@128/0"};
     ASSERT_GT(requests.size(), firstPass.size() + 2 * kPass.size());
     EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 4), firstPass);
-    std::vector<std::string> rest(requests.begin() + 4, requests.end());
+    // The failed block's time-out has a line check clear the line first.
+    ASSERT_EQ(requests[4], "5");
+    std::vector<std::string> rest(requests.begin() + 5, requests.end());
     if (rest.size() % kPass.size() == 1) // the next pass's raw frame
         rest.pop_back();
     EXPECT_EQ(rest, passes(int(rest.size() / kPass.size())));
@@ -301,16 +303,20 @@ TEST_F(VideoLoopTest, ALateBlockTakenAsAReplyIsNotShownAsLiveValues)
     At(3.5, [] { PressStop(); });
     PressVideo();
 
-    // The late block reached the line after the next pass's raw-frame
-    // request: replies go out in order, so it is the third.
+    // The late block reached the line after the line check that its
+    // time-out sent ahead of the next pass: replies go out in order, so it
+    // is the third, and the next raw-frame request follows the check's answer.
     const std::vector<WireRequest> requests = WireRequests(*sensor);
     const std::vector<sim::WireRecord> replies = sensor->replies();
-    ASSERT_GE(requests.size(), 4u);
+    ASSERT_GE(requests.size(), 5u);
     ASSERT_EQ(describe(requests[2]), "9@64/0");
-    ASSERT_EQ(describe(requests[3]), "8");
-    ASSERT_GE(replies.size(), 3u);
+    ASSERT_EQ(describe(requests[3]), "5");
+    ASSERT_EQ(describe(requests[4]), "8");
+    ASSERT_GE(replies.size(), 4u);
     ASSERT_EQ(replies[2].command, 9);
     ASSERT_GT(replies[2].time, requests[3].time);
+    ASSERT_EQ(replies[3].command, 5);
+    ASSERT_LE(replies[3].time, requests[4].time);
 
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_EQ(Ledge, 300);
@@ -384,7 +390,9 @@ TEST_F(VideoLoopTest, SilentSensorEndsTheLoopWithOneTimeout)
     });
     const double ran = PressVideo();
 
-    EXPECT_LT(ran, 0.5 + 1.6 + 1.6 + 0.5); // at most a block and a raw frame wait
+    // At most a block's wait, the wait of the line check that then clears
+    // the line, and a raw frame's wait.
+    EXPECT_LT(ran, 0.5 + 1.6 + 1.6 + 1.6 + 0.5);
     EXPECT_EQ(StatusText(), kLineTimeout);
     const std::vector<std::string> texts = log.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kLineTimeout), 1);
