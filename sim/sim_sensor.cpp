@@ -509,9 +509,11 @@ void SimSensor::Impl::writeOut()
 
 void SimSensor::Impl::closeLine()
 {
-    pty->close();
+    // The name goes first: once the line is closed, the system may give its
+    // device to another program's new line, which the name must never reach.
     if (!linkPath.empty())
         ::unlink(linkPath.c_str());
+    pty->close();
     gone = true;
     queue.clear();
     out.clear();

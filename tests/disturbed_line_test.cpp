@@ -44,6 +44,22 @@ Fault replyFault(Fault::Kind kind, int command, std::size_t length = 0)
     return f;
 }
 
+// Bank 0 gets no answer (and the line check after it none either, unless
+// `checkAnswered`) while noise comes every 10 ms: a line that is never quiet.
+void silentBankZeroOnABusyLine(sim::SimSensor& sensor, bool checkAnswered)
+{
+    Fault silent = replyFault(Fault::Kind::Silent, 2);
+    silent.subCode = 0;
+    sensor.setFault(silent);
+    if (!checkAnswered)
+        sensor.setFault(replyFault(Fault::Kind::Silent, 5));
+    Fault noise;
+    noise.kind = Fault::Kind::Noise;
+    noise.interval = 0.01;
+    noise.length = 3;
+    sensor.setFault(noise);
+}
+
 class DisturbedLineTest : public ProgramTest, public ::testing::WithParamInterface<int> {
 protected:
     DisturbedLineTest()
@@ -196,16 +212,7 @@ TEST_P(DisturbedLineTest, AfterATimeOutTheLineIsClearedBeforeTheNextRequest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fault silent = replyFault(Fault::Kind::Silent, 2);
-        silent.subCode = 0;
-        sensor->setFault(silent);
-        if (!c.checkAnswered)
-            sensor->setFault(replyFault(Fault::Kind::Silent, 5));
-        Fault noise;
-        noise.kind = Fault::Kind::Noise;
-        noise.interval = 0.01;
-        noise.length = 3;
-        sensor->setFault(noise);
+        silentBankZeroOnABusyLine(*sensor, c.checkAnswered);
         sensor->clearWire();
         press(pHandle, PANEL_BTNGET);
         sensor->clearFaults();
@@ -266,15 +273,7 @@ TEST_P(DisturbedLineTest, APortChangeAfterATimeOutEndsTheOldGet)
     sim::SimSensor other(otherConfig);
     SetPorts({sensor->devicePath(), other.devicePath()});
     FillPortRing();
-    Fault silent = replyFault(Fault::Kind::Silent, 2);
-    silent.subCode = 0;
-    sensor->setFault(silent);
-    sensor->setFault(replyFault(Fault::Kind::Silent, 5));
-    Fault noise;
-    noise.kind = Fault::Kind::Noise;
-    noise.interval = 0.01;
-    noise.length = 3;
-    sensor->setFault(noise);
+    silentBankZeroOnABusyLine(*sensor, false);
     sensor->clearWire();
     At(1.8, [] { SimulateUserValue(pHandle, PANEL_DROPDCOM, 2); });
     press(pHandle, PANEL_BTNGET);
