@@ -106,6 +106,7 @@ protected:
         case 4:
             f.kind = Fault::Kind::LateReply; // past the time-out of 1.5 s
             f.delay = 1.5 + 0.001 * double(rng() % 1000);
+            lateAnswerSet_ = true;
             break;
         default: f.kind = Fault::Kind::WrongSync; break;
         }
@@ -370,6 +371,11 @@ protected:
 
     std::mt19937 rng;
     int step_ = 0;
+    // A late answer set in a step may still be on its way when the step
+    // ends (a loop stopped while it waited for it): the next step begins
+    // once it has come (at most 2.5 s after its request, which went out in
+    // the step), so that it starts on a line no disturbance touches.
+    bool lateAnswerSet_ = false;
     std::vector<std::pair<int, int>> shown_;
     std::vector<unsigned short> scans_; // the inputs word of what was shown
 };
@@ -404,7 +410,9 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
         default: calibrate(); break;
         }
         sensor->clearFaults();
-        Pump(0.2); // what a disturbance left on the line passes
+        // What a disturbance left on the line passes.
+        Pump(lateAnswerSet_ ? 2.7 : 0.2);
+        lateAnswerSet_ = false;
         if (std::getenv("KARVO_PROPERTY_VERBOSE"))
             std::printf("step %d: action %u, %.2f s left\n", step_, action,
                         end - sim::monotonicSeconds());
