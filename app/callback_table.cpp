@@ -1,7 +1,6 @@
 #include "app/start_up.h"
 #include "app/callback_tables.h"
 #include "app/connection.h"
-#include "link/com232.h"
 
 #include <vector>
 

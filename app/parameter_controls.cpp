@@ -5,7 +5,8 @@
 #include "app/start_up.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
-#include "link/com232.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 #include "popup/help_popups.h"
 

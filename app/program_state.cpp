@@ -8,7 +8,7 @@
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "gui/unsent_edits.h"
-#include "link/com232.h"
+#include "link/link_state.h"
 #include "popup/calibration_state.h"
 
 void SetProgramStartValues()

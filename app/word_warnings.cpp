@@ -3,7 +3,7 @@
 #include "app/word_warnings.h"
 #include "gui/panel_values.h"
 #include "gui/parameter_compare.h"
-#include "link/com232.h"
+#include "link/record.h"
 
 #include <cstdio>
 #include <cstring>

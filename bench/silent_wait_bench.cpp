@@ -4,8 +4,9 @@
 // the whole process (the simulator's thread included, which sleeps).
 #include "app/start_up.h"
 #include "bench/support/process_figures.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/line_check.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"

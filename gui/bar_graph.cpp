@@ -7,7 +7,9 @@
 #include "gui/bar_graph.h"
 #include "gui/panels.h"
 #include "gui/calibration_scale.h"
-#include "link/com232.h"
+#include "link/live_frame.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "gui/calibration_scale.h"
-#include "link/com232.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
 
 namespace {
 constexpr unsigned short kHalfScaleType = 104;

@@ -6,7 +6,8 @@
 #include "gui/csv_text.h"
 #include "gui/output_file.h"
 #include "gui/strip_chart.h"
-#include "link/com232.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 

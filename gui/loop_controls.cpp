@@ -1,7 +1,7 @@
 #include "gui/loop_controls.h"
 #include "gui/panels.h"
 #include "gui/panel_values.h"
-#include "link/com232.h"
+#include "link/line.h"
 #include "platform/ui.h"
 
 void DimLoopControls(int dimmed)

@@ -6,7 +6,10 @@
 #include "gui/calibration_scale.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
-#include "link/com232.h"
+#include "link/live_frame.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <algorithm>

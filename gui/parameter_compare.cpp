@@ -8,7 +8,9 @@
 #include "gui/parameter_exchange.h"
 #include "gui/parameter_file.h"
 #include "gui/sensor_banks.h"
-#include "link/com232.h"
+#include "link/line.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/ui.h"
 
 #include <cstdio>

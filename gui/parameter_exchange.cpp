@@ -6,8 +6,9 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/unsent_edits.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 

@@ -4,8 +4,9 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/unsent_edits.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/ui.h"
 
 int ReadSensorBank(unsigned short command, unsigned short bank, const unsigned short* payload)

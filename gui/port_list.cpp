@@ -1,7 +1,7 @@
 // The port selector on the main panel.
 #include "gui/port_list.h"
 #include "gui/panels.h"
-#include "link/com232.h"
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

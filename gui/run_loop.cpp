@@ -9,8 +9,11 @@
 #include "gui/parameter_exchange.h"
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/raw_frames.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

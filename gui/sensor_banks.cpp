@@ -2,8 +2,9 @@
 // backup, restore and check.
 #include "gui/sensor_banks.h"
 #include "gui/parameter_exchange.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/ui.h"
 
 #include <cstring>

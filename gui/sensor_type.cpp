@@ -1,7 +1,7 @@
 // The table of sensor types and what each shows on the pages.
 #include "gui/sensor_type.h"
 #include "gui/panels.h"
-#include "link/com232.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "gui/strip_chart.h"
 #include "gui/panels.h"
 #include "gui/bar_graph.h"
-#include "link/com232.h"
+#include "link/live_frame.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 #include "gui/teach_reset.h"
 #include "gui/panels.h"
 #include "gui/parameter_exchange.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/ui.h"
 
 // Teach: on an answer, bank 0 (with the new setpoint) is read back from RAM;

@@ -5,7 +5,7 @@
 #include "gui/panel_values.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
-#include "link/com232.h"
+#include "link/record.h"
 #include "platform/ui.h"
 
 namespace {

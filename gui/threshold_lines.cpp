@@ -1,7 +1,8 @@
 // The static threshold line and the dynamic threshold preview.
 #include "gui/threshold_lines.h"
 #include "gui/panels.h"
-#include "link/com232.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 namespace {

@@ -2,7 +2,8 @@
 #include "gui/video_curve.h"
 #include "gui/panels.h"
 #include "gui/threshold_lines.h"
-#include "link/com232.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 void PlotVIDEOCurve(const unsigned short* first, const unsigned short* second, const double* x)

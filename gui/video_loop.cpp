@@ -9,8 +9,12 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/video_curve.h"
-#include "link/com232.h"
+#include "link/data_blocks.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/raw_frames.h"
+#include "link/record.h"
+#include "link/video_arrays.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

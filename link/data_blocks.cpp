@@ -8,9 +8,15 @@
 //
 // The reply has no frame around it, so it is read as a block read (see
 // exchange.h): the input queue is polled with the receive callback removed.
-#include "link/com232.h"
-#include "link/exchange.h"
+#include "link/data_blocks.h"
 #include "link/data_block.h"
+#include "link/exchange.h"
+#include "link/frames.h"
+#include "link/line.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 #include "platform/serial.h"
 
 #include <algorithm>

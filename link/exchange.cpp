@@ -2,7 +2,12 @@
 // path that hands each reply to its asker, the reply waits and the block-read
 // bracket. See exchange.h for the rules.
 #include "link/exchange.h"
+#include "link/frames.h"
+#include "link/line.h"
+#include "link/record.h"
 #include "link/reply_framer.h"
+#include "link/sensor_identity.h"
+#include "link/status_line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

@@ -19,7 +19,7 @@
 // passed over by every other exchange.
 #pragma once
 
-#include "link/com232.h"
+#include "link/protocol.h"
 
 // One request and the reply it is waiting for. Lives in the caller's frame;
 // leaving the frame takes it off the line, so a late reply is dropped.

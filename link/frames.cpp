@@ -3,8 +3,11 @@
 //
 // Request:  0-1 sync 00 55 | 2-3 command | 4-5 sub-code | 6-35 payload words 0..14
 // Reply:    decoded by DecodeReplyFrame (link/reply_decoder.h).
-#include "link/com232.h"
+#include "link/frames.h"
+#include "link/line.h"
+#include "link/record.h"
 #include "link/reply_decoder.h"
+#include "link/sensor_identity.h"
 
 namespace {
 

@@ -6,10 +6,16 @@
 //
 // The hardware reply is laid out in link/hardware_reply.cpp, the firmware
 // text in link/firmware_text.cpp.
-#include "link/com232.h"
+#include "link/identification.h"
 #include "link/exchange.h"
 #include "link/firmware_text.h"
+#include "link/frames.h"
 #include "link/hardware_reply.h"
+#include "link/line.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 #include "platform/serial.h"
 
 #include <cstring>

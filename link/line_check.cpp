@@ -1,7 +1,10 @@
 // The line check (shown as the echo check): command 5 with bank 0, and a
 // reply that must begin with the reply sync word 00 AA.
-#include "link/com232.h"
+#include "link/line_check.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/record.h"
+#include "link/status_line.h"
 #include "platform/serial.h"
 
 int CheckComLine(int port)

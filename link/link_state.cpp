@@ -1,6 +1,12 @@
 // The link's program-wide state, and its start values.
-#include "link/com232.h"
+#include "link/link_state.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 
 Line g_line;
 SensorIdentity g_sensor;

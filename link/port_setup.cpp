@@ -1,5 +1,8 @@
 // Opening and configuring the port the sensor hangs on.
+#include "link/port_setup.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/status_line.h"
 #include "platform/serial.h"
 
 namespace {

@@ -6,8 +6,12 @@
 //   0 Ledge   1 Redge   2 Mvalue   3/4 umValue (low, high)   5 setpoint
 //   6 tol     7 edcnt   8 mvstart  9 mvend     10 dynpow     11 anaMax
 //   12 anaMin 13 in0    14 videoMax 15 trk_flag
-#include "link/com232.h"
+#include "link/raw_frames.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/record.h"
+#include "link/status_line.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The status text: szStatus, and the status line that shows it. The link
 // leaves its outcome here; where it is shown is the user interface's
 // business (SetStatusDisplay).
-#include "link/com232.h"
+#include "link/status_line.h"
+#include "link/line.h"
 
 #include <cstring>
 

@@ -3,8 +3,9 @@
 // answer to command 12 and never a live frame.
 #include "popup/calibration_exchange.h"
 #include "gui/panel_values.h"
-#include "link/com232.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
 
 int CalibrationExchange(unsigned short subCode, const unsigned short* payload, const char* progress)
 {

@@ -2,7 +2,7 @@
 // shown on the page, and judged before the save button is offered.
 #include "gui/panels.h"
 #include "gui/calibration_scale.h"
-#include "link/com232.h"
+#include "link/status_line.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 #include "popup/calibration_state.h"

@@ -9,8 +9,11 @@
 #include "gui/loop_controls.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
-#include "link/com232.h"
+#include "link/data_blocks.h"
 #include "link/exchange.h"
+#include "link/record.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <cstring>

@@ -4,6 +4,8 @@
 #include "tests/support/program_fixture.h"
 
 #include "gui/bar_graph.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 
 #include <vector>

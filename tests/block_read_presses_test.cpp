@@ -5,6 +5,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "app/connection.h"
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/stored_threshold.h"

@@ -13,6 +13,7 @@
 
 #include "gui/calibration_scale.h"
 #include "gui/parameter_file.h"
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"

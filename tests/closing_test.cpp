@@ -6,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 
 #include "gui/parameter_exchange.h"
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "tests/support/text_files.h"

@@ -3,6 +3,7 @@
 // went wrong in one line and an exit code of its own.
 #include "app/sensor_commands.h"
 #include "gui/parameter_file.h"
+#include "link/line.h"
 #include "link/protocol.h"
 #include "platform/no_window.h"
 #include "sim/sim_sensor.h"

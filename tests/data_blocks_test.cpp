@@ -4,7 +4,12 @@
 #include "tests/support/status_log.h"
 
 #include "link/data_block.h"
+#include "link/data_blocks.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/raw_frames.h"
+#include "link/status_line.h"
+#include "link/video_arrays.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

@@ -19,6 +19,9 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 

@@ -10,6 +10,10 @@
 
 #include "gui/parameter_exchange.h"
 #include "gui/port_list.h"
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
 #include "popup/stored_threshold.h"

@@ -5,7 +5,10 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
-#include "link/exchange.h"
+#include "link/data_blocks.h"
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 using namespace karvo::test;

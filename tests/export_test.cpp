@@ -7,6 +7,8 @@
 
 #include "gui/export.h"
 #include "gui/strip_chart.h"
+#include "link/data_blocks.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 #include "tests/support/text_files.h"
 

@@ -1,5 +1,8 @@
 // The 36-byte frame: request builder and the two reply layouts.
-#include "link/com232.h"
+#include "link/frames.h"
+#include "link/line.h"
+#include "link/record.h"
+#include "link/sensor_identity.h"
 
 #include <gtest/gtest.h>
 

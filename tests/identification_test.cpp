@@ -5,6 +5,10 @@
 
 #include "link/firmware_text.h"
 
+#include "link/identification.h"
+#include "link/line.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <cstring>

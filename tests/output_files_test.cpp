@@ -9,6 +9,8 @@
 #include "gui/export.h"
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "platform/files.h"
 #include "tests/support/text_files.h"
 

@@ -3,6 +3,7 @@
 // name; the events of the operator reach the callbacks.
 #include "app/callback_tables.h"
 #include "gui/controls.h"
+#include "link/line.h"
 #include "tests/support/program_fixture.h"
 
 #include <fstream>

@@ -5,6 +5,9 @@
 
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 // limits of the evaluation edges and the page buttons.
 #include "tests/support/program_fixture.h"
 
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 #include "popup/help_popups.h"
 

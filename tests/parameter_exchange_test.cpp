@@ -4,6 +4,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

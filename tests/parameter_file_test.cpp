@@ -7,6 +7,7 @@
 #include "tests/support/status_log.h"
 
 #include "gui/parameter_file.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 #include "tests/support/text_files.h"
 

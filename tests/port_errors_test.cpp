@@ -1,5 +1,5 @@
 // Opening the port: the failure codes and the texts the status line shows.
-#include "link/com232.h"
+#include "link/port_setup.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"

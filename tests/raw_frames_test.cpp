@@ -2,6 +2,9 @@
 // request/wait of PushGETRAW against the simulated sensor.
 #include "tests/support/program_fixture.h"
 
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/raw_frames.h"
 #include "platform/ui.h"
 
 #include <array>

@@ -8,6 +8,7 @@
 
 #include "app/reconnect.h"
 #include "gui/port_list.h"
+#include "link/line.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/stored_threshold.h"

@@ -8,6 +8,7 @@
 
 #include "gui/bar_graph.h"
 #include "gui/recording.h"
+#include "link/live_frame.h"
 #include "platform/ui.h"
 #include "tests/support/text_files.h"
 

@@ -6,6 +6,8 @@
 
 #include "gui/strip_chart.h"
 #include "link/exchange.h"
+#include "link/line.h"
+#include "link/live_frame.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 

@@ -6,6 +6,8 @@
 #include "tests/support/program_fixture.h"
 
 #include "gui/strip_chart.h"
+#include "link/line.h"
+#include "link/status_line.h"
 #include "platform/screen_fit.h"
 
 #include <QColor>

@@ -1,6 +1,11 @@
 // Start-up, the line check, a port change and closing, with the simulated
 // sensor on a pseudo-terminal and the real panels.
 #include "gui/port_list.h"
+#include "link/line.h"
+#include "link/line_check.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "popup/calibration_state.h"

@@ -5,6 +5,9 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "popup/stored_threshold.h"
 #include "platform/ui.h"
 

@@ -3,6 +3,8 @@
 #include "tests/support/program_fixture.h"
 
 #include "gui/strip_chart.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
 #include "platform/ui.h"
 
 #include <QImage>

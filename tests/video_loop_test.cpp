@@ -7,7 +7,9 @@
 #include "tests/support/status_log.h"
 
 #include "gui/threshold_controls.h"
-#include "link/exchange.h"
+#include "link/line.h"
+#include "link/live_frame.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <algorithm>

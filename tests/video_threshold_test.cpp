@@ -5,6 +5,9 @@
 
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
+#include "link/live_frame.h"
+#include "link/sensor_identity.h"
+#include "link/video_arrays.h"
 #include "platform/ui.h"
 
 #include <string>

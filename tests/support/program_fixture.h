@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/start_up.h"
-#include "link/com232.h"
+#include "link/record.h"
 #include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"
 
