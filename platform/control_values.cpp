@@ -96,8 +96,8 @@ bool indicatorAlreadyShows(QWidget* w, double value)
 
 // Sets a numeric's value. An indicator's field is not checked against the
 // numeric's rules on the way: the text is the numeric's own, made from a
-// value within its range, and checking it (parsing it back) is a fifth of
-// what showing a new value costs. The field keeps its check for anything
+// value within its range, and checking it (parsing it back) is a quarter of
+// what setting a new value costs. The field keeps its check for anything
 // else.
 template <typename Numeric, typename Value>
 void setNumericValue(Numeric* numeric, Value value)
