@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,23 @@ bool indicatorAlreadyShows(QWidget* w, double value)
     return false;
 }
 
+// Sets a numeric's value. An indicator's field is not checked against the
+// numeric's rules on the way: the text is the numeric's own, made from a
+// value within its range, and checking it (parsing it back) is a quarter of
+// what setting a new value costs. The field keeps its check for anything
+// else.
+template <typename Numeric, typename Value>
+void setNumericValue(Numeric* numeric, Value value)
+{
+    QLineEdit* field = numeric->isReadOnly() ? numeric->template findChild<QLineEdit*>() : nullptr;
+    const QValidator* check = field ? field->validator() : nullptr;
+    if (check)
+        field->setValidator(nullptr);
+    numeric->setValue(value);
+    if (check)
+        field->setValidator(check);
+}
+
 int setNumber(int panel, int control, double value, bool integral)
 {
     QWidget* w = controlWidget(panel, control);
@@ -102,10 +120,10 @@ int setNumber(int panel, int control, double value, bool integral)
         return 0;
     const QSignalBlocker block(w);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-        spin->setValue(int(value));
+        setNumericValue(spin, int(value));
         holdUnlessShown(w, std::trunc(value), spin->value());
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-        dspin->setValue(value);
+        setNumericValue(dspin, value);
     } else if (auto* ring = qobject_cast<QComboBox*>(w)) {
         const int wanted = int(value);
         int index = -1;

@@ -5,8 +5,11 @@
 
 #include "platform/ui.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 #include <qcustomplot.h>
 
@@ -146,5 +149,44 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
         EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, c.control), c.second);
         field->removeEventFilter(&counter);
+    }
+}
+
+// An indicator shows a new value without checking its own text on the way;
+// its field keeps its check, and what it shows, reads back and tells an
+// assistive tool is the value set.
+TEST(IndicatorRepaint, ANewValueShowsReadsBackAndKeepsTheFieldsCheck)
+{
+    LoadProgramPanels();
+    DisplayPanel(pHandle);
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    const struct {
+        const char* name;
+        int control;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 1234, "1234"},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -7, "-7"},
+        {"PANEL_MEASURE", PANEL_MEASURE, 12.345, "12.345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto* numeric = panel->findChild<QAbstractSpinBox*>(QString::fromLatin1(c.name));
+        ASSERT_NE(numeric, nullptr);
+        ASSERT_TRUE(numeric->isReadOnly());
+        auto* field = numeric->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        const QValidator* check = field->validator();
+        ASSERT_NE(check, nullptr);
+        SetCtrlVal(pHandle, c.control, c.value);
+        EXPECT_EQ(field->validator(), check);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(DoubleValue(pHandle, c.control), c.value);
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(numeric);
+        ASSERT_NE(told, nullptr);
+        ASSERT_NE(told->valueInterface(), nullptr);
+        EXPECT_DOUBLE_EQ(told->valueInterface()->currentValue().toDouble(), c.value);
+        EXPECT_EQ(told->text(QAccessible::Name), numeric->accessibleName());
     }
 }
