@@ -6,22 +6,22 @@
 
 // Where a type's last evaluation edge comes from.
 enum class LastEdgeFrom {
-    Kept,          // the edge limits stay as they were
-    Fixed,         // the row's number
-    LinePixels,    // the line length (ccdvirtpixel)
+    Kept,           // the edge limits stay as they were
+    Fixed,          // the row's number
+    LinePixels,     // the line length (ccdvirtpixel)
     LastUsablePixel // what the sensor reports as its last usable pixel (ccdpixE)
 };
 
 struct SensorTypeRow {
     unsigned short type;
-    unsigned short resolution; // 0: any
-    unsigned short firmware;   // 0: any
+    unsigned short resolution;  // 0: any
+    unsigned short firmware;    // 0: any
     const char* description[4]; // the hardware lines of the calibration page; none: kept
     const char* switchOn;       // the mode switch's labels; none: kept
     const char* switchOff;
     LastEdgeFrom lastEdgeFrom;
-    unsigned short lastEdge; // with LastEdgeFrom::Fixed
-    bool fullScaleFromSensor; // the video full scale as the sensor reports it (256, else 1024)
+    unsigned short lastEdge;   // with LastEdgeFrom::Fixed
+    bool fullScaleFromSensor;  // the video full scale as the sensor reports it (256, else 1024)
     bool stripChartToMaxPixel; // the strip chart's y axis from 0 to ccdmaxpixel
 };
 
