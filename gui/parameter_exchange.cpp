@@ -6,6 +6,7 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_file.h"
 #include "gui/unsent_edits.h"
+#include "link/commands.h"
 #include "link/exchange.h"
 #include "link/record.h"
 #include "link/status_line.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr double kBankPause = 0.1;
-constexpr unsigned short kRequestSync = 0x55;
-
-// Writes one bank to the sensor with the command already in the record; 1
-// when all 36 bytes went out. No reply is awaited.
-int sendBank(unsigned short bank)
-{
-    parameter[kRecSubCode] = bank;
-    CopyVarsToPP(bank);
-    return SendRequest(nullptr, parameter[kRecCommand], bank, pp) == kFrameBytes ? 1 : 0;
-}
 
 // Save dialog, overwrite question, then the file itself.
 void sendToFile()
@@ -69,8 +60,6 @@ int CC_BTNGet(int, int, int event, void*, int, int)
         return 0;
     if (target == DATFILE)
         ReadParaFromFile();
-    else
-        parameter[kRecCommand] = target == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
     const unsigned line = LineInUse();
     PushGET((unsigned short)target, 0);
     // A close, a port change or a lost port during the first bank ends the
@@ -100,14 +89,12 @@ int CC_BTNSend(int, int, int event, void*, int, int)
 
 int SendBanksToSensor(int store)
 {
-    parameter[kRecSync] = kRequestSync;
-    parameter[kRecCommand] = store == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
     GetPanelValues();
-    const int first = sendBank(0);
+    const bool first = WriteRecordBank(store, 0);
     if (first)
         ShowStatusText("Transmit ...");
     Delay(kBankPause);
-    const int second = sendBank(1);
+    const bool second = WriteRecordBank(store, 1);
     if (second) {
         ShowStatusText("Line Ok!");
         if (first)

@@ -7,11 +7,6 @@
 // the file store, whose banks were loaded before), 0 when no reply came.
 int PushGET(unsigned short store, unsigned short bank);
 
-// Asks the sensor for one bank with a read command (RAM or EEPROM), the
-// request carrying `payload`: 1 when the reply came (the bank is then in
-// pp), 0 after the time-out ("Timeout-RS-232..." in szStatus).
-int ReadSensorBank(unsigned short command, unsigned short bank, const unsigned short* payload);
-
 // Sends both banks of the pages to the sensor's RAM or EEPROM, as Send does:
 // bank 0, a short pause, bank 1; no reply is awaited. 1 when both went out.
 int SendBanksToSensor(int store);

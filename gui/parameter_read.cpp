@@ -4,31 +4,18 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/unsent_edits.h"
-#include "link/exchange.h"
+#include "link/commands.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "platform/ui.h"
-
-int ReadSensorBank(unsigned short command, unsigned short bank, const unsigned short* payload)
-{
-    Exchange read;
-    if (SendRequest(&read, command, bank, payload) == kFrameBytes)
-        ShowStatusText("Waiting for parameter-frame ...");
-    return WaitRxFull(&read);
-}
 
 int PushGET(unsigned short store, unsigned short bank)
 {
     int received = 1; // a file's banks are in the record already
     if (store != DATFILE) {
-        received = 0;
-        parameter[kRecCommand] = store == RAM ? CMD_READ_RAM : CMD_READ_EEPROM;
-        CopyVarsToPP(bank);
-        if (ReadSensorBank(parameter[kRecCommand], bank, pp)) {
-            CopyPPtoVars(bank);
+        received = ReadRecordBank(store, bank) == CommandOutcome::Answered ? 1 : 0;
+        if (received)
             SetStatusText("Parameter-frame received! - Line Ok!");
-            received = 1;
-        }
     }
     ShowStatusText();
     if (bank == 1) {

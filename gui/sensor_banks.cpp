@@ -1,8 +1,7 @@
 // Both parameter banks of the sensor word for word, for the command line's
 // backup, restore and check.
 #include "gui/sensor_banks.h"
-#include "gui/parameter_exchange.h"
-#include "link/exchange.h"
+#include "link/commands.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "platform/ui.h"
@@ -19,9 +18,9 @@ static_assert(kSensorBankWords == 2 * kBankWords, "both banks");
 int ReadSensorBanks(int store, const unsigned short payload[kSensorBankWords],
                     unsigned short words[kSensorBankWords])
 {
-    const unsigned short command = store == EEPROM ? CMD_READ_EEPROM : CMD_READ_RAM;
     for (int bank = 0; bank < 2; ++bank) {
-        if (!ReadSensorBank(command, (unsigned short)bank, payload + bank * kBankWords))
+        const unsigned short b = (unsigned short)bank;
+        if (ReadBank(store, b, payload + bank * kBankWords) != CommandOutcome::Answered)
             return 0;
         std::memcpy(words + bank * kBankWords, pp, kBankWords * sizeof(unsigned short));
     }
@@ -30,12 +29,11 @@ int ReadSensorBanks(int store, const unsigned short payload[kSensorBankWords],
 
 int WriteSensorBanks(int store, const unsigned short words[kSensorBankWords])
 {
-    const unsigned short command = store == EEPROM ? CMD_WRITE_EEPROM : CMD_WRITE_RAM;
-    const bool first = SendRequest(nullptr, command, 0, words) == kFrameBytes;
+    const bool first = WriteBank(store, 0, words);
     if (first)
         ShowStatusText("Transmit ...");
     Delay(kBankPause);
-    const bool second = SendRequest(nullptr, command, 1, words + kBankWords) == kFrameBytes;
+    const bool second = WriteBank(store, 1, words + kBankWords);
     if (second)
         ShowStatusText("Line Ok!");
     return first && second ? 1 : 0;

@@ -1,10 +1,9 @@
-// One-frame commands from the main panel. Both carry whatever pp holds; the
-// sensor only looks at the command word. Any frame that begins with the reply
-// sync word is the answer, whatever command word it carries.
+// One-frame commands from the main panel: Teach and the reset of the analog
+// output's extremes.
 #include "gui/teach_reset.h"
 #include "gui/panels.h"
 #include "gui/parameter_exchange.h"
-#include "link/exchange.h"
+#include "link/commands.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "platform/ui.h"
@@ -15,10 +14,7 @@ int CC_ButtonTeach(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    Exchange teach;
-    SendRequest(&teach, CMD_TEACH, 0, pp);
-    ShowStatusText("New setpoint value teached!");
-    if (WaitReply(&teach, kAtTimeout))
+    if (TeachSetpoint("New setpoint value teached!") == CommandOutcome::Answered)
         PushGET((unsigned short)RAM, 0);
     return 0;
 }
@@ -29,12 +25,8 @@ int CC_ButtonReset(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    parameter[kRecCommand] = CMD_RESET_MAXMIN;
-    parameter[kRecSubCode] = 0;
-    Exchange reset;
-    SendRequest(&reset, CMD_RESET_MAXMIN, 0, pp);
-    ShowStatusText("Reset Max/Min values...");
-    const int answered = WaitReply(&reset, kAtTimeout);
+    const bool answered =
+        ResetAnalogExtremes("Reset Max/Min values...") == CommandOutcome::Answered;
     SetStatusText(answered ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
     ShowStatusText();
     return 0;

@@ -1,7 +1,7 @@
 // Identification of the connected sensor: the hardware information (command
 // 10) gives the sensor type, the pixel geometry, the firmware version and the
-// video x positions (what the program shows for a type is ApplySensorType's
-// business); the firmware information (command 7) is a 72-byte text for the
+// video x positions and the limits of its type (what the program shows for a
+// type is ApplySensorType's business); the firmware information (command 7) is a 72-byte text for the
 // status line.
 //
 // The hardware reply is laid out in link/hardware_reply.cpp, the firmware
@@ -14,6 +14,7 @@
 #include "link/line.h"
 #include "link/record.h"
 #include "link/sensor_identity.h"
+#include "link/sensor_types.h"
 #include "link/status_line.h"
 #include "link/video_arrays.h"
 #include "platform/serial.h"
@@ -81,6 +82,7 @@ int GetHARDWAREInfo()
     }
     for (int i = 0; i < kVideoPoints; ++i)
         xArray[i] = double(spacing * i);
+    ApplySensorLimits();
     return 1;
 }
 

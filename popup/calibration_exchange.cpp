@@ -1,18 +1,15 @@
 // One calibration request and its answer. The exchange layer keeps a raw-frame
 // request of a running loop apart, so the answer taken here is the sensor's
-// answer to command 12 and never a live frame.
+// answer to the calibration request and never a live frame.
 #include "popup/calibration_exchange.h"
 #include "gui/panel_values.h"
-#include "link/exchange.h"
+#include "link/commands.h"
 #include "link/record.h"
 #include "link/status_line.h"
 
-int CalibrationExchange(unsigned short subCode, const unsigned short* payload, const char* progress)
+int CalibrationExchange(CalibrationStep step, const unsigned short* payload, const char* progress)
 {
-    Exchange calibration;
-    SendRequest(&calibration, CMD_CALIBRATION, subCode, payload);
-    ShowStatusText(progress);
-    if (!WaitReply(&calibration, kAtTimeout)) {
+    if (SendCalibrationStep(step, payload, progress) != CommandOutcome::Answered) {
         SetStatusText("Timeout-RS-232...");
         ShowStatusText();
         return 0;

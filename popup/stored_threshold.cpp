@@ -1,16 +1,13 @@
-// The stored threshold curve.
-//
-// Store (command 13, sub-code = level in percent, payload as pp holds it):
-// the sensor answers with any frame once the curve is in its EEPROM. The
-// curve itself comes back by the data-block read with source 1.
+// The stored threshold curve. The sensor answers a store once the curve is in
+// its EEPROM; the curve itself comes back by the data-block read with source 1.
 #include "popup/stored_threshold.h"
 #include "gui/panels.h"
 #include "gui/bar_graph.h"
 #include "gui/loop_controls.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
+#include "link/commands.h"
 #include "link/data_blocks.h"
-#include "link/exchange.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "link/video_arrays.h"
@@ -27,12 +24,10 @@ constexpr double kPause = 0.1;
 
 int ActivateAutoTrack(unsigned short level)
 {
-    Exchange store;
-    SendRequest(&store, CMD_AUTO_THRESHOLD, level, pp);
-    ShowStatusText("Reset Max/Min values...");
-    if (WaitReply(&store, kAtTimeout))
+    const CommandOutcome stored = StoreThresholdCurve(level, "Reset Max/Min values...");
+    if (stored == CommandOutcome::Answered)
         SetStatusText("Auto video-threshold saved in EEPROM!");
-    else if (store.state != kExchangeLineLeft) // a line that was left timed nothing out
+    else if (stored == CommandOutcome::TimedOut) // a line that was left timed nothing out
         SetStatusText("Timeout-RS-232...");
     ShowStatusText();
     return 0;

@@ -2,7 +2,7 @@
 // and store a new curve, reading it back, and the store and fetch buttons.
 #pragma once
 
-// Command 13: the sensor takes a new curve at `level` percent of its present
+// The sensor takes a new curve at `level` percent of its present
 // video signal and stores it. Reports on the status line; returns 0.
 int ActivateAutoTrack(unsigned short level);
 

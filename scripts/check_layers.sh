@@ -3,6 +3,10 @@
 # layers, bottom up: platform <- link <- screens (gui, popup, logo) <- app;
 # popup may use gui, not the reverse. Every folder is reached from the source
 # root, so the compiler would accept such an include; this check refuses it.
+# It also fails when a file above link/ speaks the protocol itself: a
+# command word (CMD_...), the request path (SendRequest, SendBlockRequest,
+# FillTxBuf) or the request buffer (szWriteBuf, g_line.request). Every
+# sensor command is a link function the screens call.
 #   scripts/check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -31,4 +35,15 @@ if [ "$found" -ne 0 ]; then
   echo "check_layers: the includes above point up a layer (platform <- link <- gui <- popup, logo <- app)" >&2
   exit 1
 fi
-echo "check_layers: every include points down"
+
+protocol='\bCMD_[A-Z0-9_]+|\b(SendRequest|SendBlockRequest|FillTxBuf|szWriteBuf)\b|\bg_line\.request\b'
+above_link=()
+for folder in gui popup logo app; do
+  [ -d "$folder" ] && above_link+=("$folder")
+done
+if [ "${#above_link[@]}" -gt 0 ] &&
+   grep -rnE --include='*.h' --include='*.cpp' --include='*.def' "$protocol" "${above_link[@]}"; then
+  echo "check_layers: the lines above speak the protocol above link/; call the command's link function" >&2
+  exit 1
+fi
+echo "check_layers: every include points down and the protocol stays in link/"
