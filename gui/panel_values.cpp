@@ -209,18 +209,10 @@ void showRow(const ParameterRow& row)
         g_pagesShown.evalModeStandIn = 0;
         SetCtrlVal(panel, row.control, parameter[row.word]);
         break;
-    case Carriage::Word:
-        SetCtrlVal(panel, row.control, parameter[row.word]);
-        break;
-    case Carriage::Threshold:
-        showThreshold(row, panel);
-        break;
-    case Carriage::Slope:
-        showSlope(panel, row.control);
-        break;
-    case Carriage::Offset:
-        showOffset(panel, row.control);
-        break;
+    case Carriage::Word: SetCtrlVal(panel, row.control, parameter[row.word]); break;
+    case Carriage::Threshold: showThreshold(row, panel); break;
+    case Carriage::Slope: showSlope(panel, row.control); break;
+    case Carriage::Offset: showOffset(panel, row.control); break;
     }
 }
 
@@ -232,9 +224,7 @@ void takeRow(const ParameterRow& row)
         if (!g_pagesShown.evalModeStandIn)
             GetCtrlVal(panel, row.control, &parameter[row.word]);
         break;
-    case Carriage::Word:
-        GetCtrlVal(panel, row.control, &parameter[row.word]);
-        break;
+    case Carriage::Word: GetCtrlVal(panel, row.control, &parameter[row.word]); break;
     case Carriage::Threshold: {
         unsigned short slider = 0;
         GetCtrlVal(panel, row.control, &slider);

@@ -18,14 +18,16 @@ constexpr const char* callbackName(const char* name)
     return sameText(name, "NO_CALLBACK") ? nullptr : name;
 }
 
-#define PARAMETER(panel, name, kind, carriage, word, wordSuffix, secondWord, secondSuffix,       \
-                  helpBox, help, callback)                                                         \
-    {panel, name, Carriage::carriage, word, wordSuffix, secondWord, secondSuffix,                  \
+// clang-format off
+#define PARAMETER(panel, name, kind, carriage, word, wordSuffix, secondWord, secondSuffix, \
+                  helpBox, help, callback) \
+    {panel, name, Carriage::carriage, word, wordSuffix, secondWord, secondSuffix, \
      helpBox, help, callbackName(#callback)},
 const ParameterRow kRows[] = {
 #include "gui/controls.def"
 };
 #undef PARAMETER
+// clang-format on
 
 } // namespace
 
@@ -54,14 +56,10 @@ const ParameterRow* ParameterRowOfWord(int word)
 int ParameterPanel(const ParameterRow& row)
 {
     switch (row.panel) {
-    case PARA1:
-        return pPara1;
-    case PARA2:
-        return pPara2;
-    case CALIB:
-        return pCalib;
-    default:
-        return pHandle;
+    case PARA1: return pPara1;
+    case PARA2: return pPara2;
+    case CALIB: return pCalib;
+    default: return pHandle;
     }
 }
 

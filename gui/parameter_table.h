@@ -23,13 +23,13 @@ struct ParameterRow {
     int panel;   // the panel's resource number (PANEL, PARA1, PARA2, CALIB)
     int control; // the control's constant
     Carriage carriage;
-    int word;                // record word (kRec*)
-    const char* wordSuffix;  // added to the control's label in Compare
-    int secondWord;          // kNoWord, or the second record word it shows
+    int word;               // record word (kRec*)
+    const char* wordSuffix; // added to the control's label in Compare
+    int secondWord;         // kNoWord, or the second record word it shows
     const char* secondSuffix;
-    int helpBox;             // CONTROL_ID_NONE, or the box its help text shows in
-    const char* help;        // nullptr when the control has no help
-    const char* callback;    // the panel file's name of its callback, nullptr when none
+    int helpBox;          // CONTROL_ID_NONE, or the box its help text shows in
+    const char* help;     // nullptr when the control has no help
+    const char* callback; // the panel file's name of its callback, nullptr when none
 };
 
 // All rows, in the order of the control list.
