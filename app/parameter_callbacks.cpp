@@ -17,7 +17,7 @@ namespace {
 // clang-format off
 #define NO_CALLBACK nullptr
 #define PARAMETER(panel, name, kind, carriage, word, wordSuffix, secondWord, secondSuffix, \
-                  helpBox, help, callback) \
+                  range, helpBox, help, callback) \
     {#callback, callback, nullptr},
 const CallbackBinding kParameterRows[] = {
 #include "gui/controls.def"

@@ -17,47 +17,18 @@
 
 namespace {
 
-constexpr unsigned short kMaxDynPower = 1000;
-constexpr unsigned short kDynPowerRepair = 500;
-constexpr unsigned short kMaxThreshold = 950;
-constexpr unsigned short kMinThreshold = 10;
-constexpr unsigned short kMaxAveraging = 1024;
-
-// The range each word has on the pages, and what replaces a word outside
-// it. kLine stands for the sensor's line length (ccdvirtpixel).
-constexpr unsigned kLine = 0x10000;
-struct WordRange {
-    int word;
-    unsigned low, high;
-    unsigned belowTo, aboveTo;
-};
-// Checked in this order; the stored slope and offset follow.
-// clang-format off
-const WordRange kRanges[] = {
-    {kRecDynPower,        0,             kMaxDynPower,  0,             kDynPowerRepair},
-    {kRecStaticThreshold, kMinThreshold, kMaxThreshold, kMinThreshold, kMaxThreshold},
-    {kRecThresholdMode,   0,             1,             0,             1},
-    {kRecAnalogMode,      0,             4,             0,             0},
-    {kRecPolarity,        0,             1,             0,             1},
-    {kRecEvalMode,        0,             3,             0,             0},
-    {kRecTriggerMode,     0,             2,             0,             0},
-    {kRecLeftEdge,        1,             kLine,         1,             1},
-    {kRecRightEdge,       1,             kLine,         kLine,         kLine},
-    {kRecHardwareMode,    0,             3,             0,             3},
-    {kRecAveraging,       0,             kMaxAveraging, 0,             kMaxAveraging},
-};
-// clang-format on
-
 unsigned resolved(unsigned limit)
 {
-    return limit == kLine ? ccdvirtpixel : limit;
+    return limit == kLineEnd ? ccdvirtpixel : limit;
 }
 
-// Out-of-range words of the record are replaced, in the table's order.
+// Out-of-range words of the record are replaced, each by its row's range;
+// the stored slope and offset follow.
 void repairRecord()
 {
-    for (const WordRange& r : kRanges) {
-        unsigned short& word = parameter[r.word];
+    for (const ParameterRow& row : ParameterRows()) {
+        const WordRange& r = row.range;
+        unsigned short& word = parameter[row.word];
         if (word < r.low)
             word = (unsigned short)resolved(r.belowTo);
         else if (word > resolved(r.high))
@@ -71,11 +42,12 @@ void repairRecord()
 std::vector<OutOfRangeWord> OutOfRangeWords()
 {
     std::vector<OutOfRangeWord> found;
-    for (const WordRange& r : kRanges) {
-        const unsigned word = parameter[r.word];
+    for (const ParameterRow& row : ParameterRows()) {
+        const WordRange& r = row.range;
+        const unsigned word = parameter[row.word];
         const unsigned high = resolved(r.high);
         if (word < r.low || word > high)
-            found.push_back({FileWordOf(r.word), word, r.low, high,
+            found.push_back({FileWordOf(row.word), word, r.low, high,
                              resolved(word < r.low ? r.belowTo : r.aboveTo)});
     }
     if (StoredSlope() > kMaxStoredSlope)
@@ -252,10 +224,8 @@ void SetPanelValues()
 {
     repairRecord();
 
-    std::size_t count = 0;
-    const ParameterRow* rows = ParameterRows(&count);
-    for (std::size_t i = 0; i < count; ++i)
-        showRow(rows[i]);
+    for (const ParameterRow& row : ParameterRows())
+        showRow(row);
 
     ApplyHardwareMode(parameter[kRecHardwareMode]);
     ApplyAnalogMode(parameter[kRecAnalogMode]);
@@ -272,10 +242,8 @@ void SetPanelValues()
 
 void GetPanelValues()
 {
-    std::size_t count = 0;
-    const ParameterRow* rows = ParameterRows(&count);
-    for (std::size_t i = 0; i < count; ++i)
-        takeRow(rows[i]);
+    for (const ParameterRow& row : ParameterRows())
+        takeRow(row);
 
     FillStaticThreshold(parameter[kRecStaticThreshold]);
 }

@@ -19,22 +19,25 @@ constexpr const char* callbackName(const char* name)
 }
 
 // clang-format off
+#define RANGE(low, high, belowTo, aboveTo) WordRange{low, high, belowTo, aboveTo}
+#define ANY_VALUE kAnyWord
 #define PARAMETER(panel, name, kind, carriage, word, wordSuffix, secondWord, secondSuffix, \
-                  helpBox, help, callback) \
+                  range, helpBox, help, callback) \
     {panel, name, Carriage::carriage, word, wordSuffix, secondWord, secondSuffix, \
-     helpBox, help, callbackName(#callback)},
+     range, helpBox, help, callbackName(#callback)},
 const ParameterRow kRows[] = {
 #include "gui/controls.def"
 };
 #undef PARAMETER
+#undef ANY_VALUE
+#undef RANGE
 // clang-format on
 
 } // namespace
 
-const ParameterRow* ParameterRows(std::size_t* count)
+ParameterRowSpan ParameterRows()
 {
-    *count = sizeof kRows / sizeof kRows[0];
-    return kRows;
+    return {kRows, sizeof kRows / sizeof kRows[0]};
 }
 
 const ParameterRow* ParameterRowOfControl(int control)

@@ -19,6 +19,21 @@ enum class Carriage {
 // A row without a second record word.
 constexpr int kNoWord = -1;
 
+// The range a row's first record word has on the pages, and what replaces a
+// word outside it when the record is shown. kLineEnd stands for the sensor's
+// line length (ccdvirtpixel).
+struct WordRange {
+    unsigned low, high;
+    unsigned belowTo, aboveTo;
+};
+constexpr unsigned kLineEnd = 0x10000;
+constexpr WordRange kAnyWord = {0, 0xFFFF, 0, 0xFFFF}; // every word fits
+constexpr unsigned kMaxDynPower = 1000;
+constexpr unsigned kDynPowerRepair = 500;
+constexpr unsigned kMaxThreshold = 950;
+constexpr unsigned kMinThreshold = 10;
+constexpr unsigned kMaxAveraging = 1024;
+
 struct ParameterRow {
     int panel;   // the panel's resource number (PANEL, PARA1, PARA2, CALIB)
     int control; // the control's constant
@@ -27,13 +42,20 @@ struct ParameterRow {
     const char* wordSuffix; // added to the control's label in Compare
     int secondWord;         // kNoWord, or the second record word it shows
     const char* secondSuffix;
+    WordRange range;      // of the first word; kAnyWord where nothing is replaced
     int helpBox;          // CONTROL_ID_NONE, or the box its help text shows in
     const char* help;     // nullptr when the control has no help
     const char* callback; // the panel file's name of its callback, nullptr when none
 };
 
-// All rows, in the order of the control list.
-const ParameterRow* ParameterRows(std::size_t* count);
+// All rows, in the order of the control list, for a range-for.
+struct ParameterRowSpan {
+    const ParameterRow* first;
+    std::size_t count;
+    const ParameterRow* begin() const { return first; }
+    const ParameterRow* end() const { return first + count; }
+};
+ParameterRowSpan ParameterRows();
 
 // The row of `control`; nullptr when it is not a parameter control.
 const ParameterRow* ParameterRowOfControl(int control);

@@ -27,16 +27,6 @@ protected:
     void TearDown() override { ShutDown(); }
 };
 
-std::vector<const ParameterRow*> rows()
-{
-    std::size_t count = 0;
-    const ParameterRow* table = ParameterRows(&count);
-    std::vector<const ParameterRow*> all;
-    for (std::size_t i = 0; i < count; ++i)
-        all.push_back(table + i);
-    return all;
-}
-
 std::string controlName(int control)
 {
     std::size_t count = 0;
@@ -133,16 +123,16 @@ void roundTrip(const ParameterRow& row)
 
 TEST_F(ParameterTableTest, EveryRowReachesItsControlAndItsRecordWordsBothWays)
 {
-    for (const ParameterRow* row : rows()) {
-        const std::string name = controlName(row->control);
+    for (const ParameterRow& row : ParameterRows()) {
+        const std::string name = controlName(row.control);
         SCOPED_TRACE(name);
-        auto* page = static_cast<QWidget*>(PanelWidget(ParameterPanel(*row)));
+        auto* page = static_cast<QWidget*>(PanelWidget(ParameterPanel(row)));
         ASSERT_NE(page, nullptr);
         auto* widget = page->findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(widget, nullptr) << "not on its panel";
         const QString callback = widget->property("callback").toString();
-        EXPECT_EQ(callback.toStdString(), row->callback ? row->callback : "");
-        roundTrip(*row);
+        EXPECT_EQ(callback.toStdString(), row.callback ? row.callback : "");
+        roundTrip(row);
     }
 }
 
@@ -151,16 +141,16 @@ TEST_F(ParameterTableTest, EveryRowReachesItsControlAndItsRecordWordsBothWays)
 TEST_F(ParameterTableTest, CompareNamesEachRowsWordsByItsLabel)
 {
     std::map<int, int> controlsOfWord;
-    for (const ParameterRow* row : rows()) {
-        const std::string label = labelOf(*row);
-        SCOPED_TRACE(controlName(row->control));
+    for (const ParameterRow& row : ParameterRows()) {
+        const std::string label = labelOf(row);
+        SCOPED_TRACE(controlName(row.control));
         ASSERT_FALSE(label.empty());
-        ++controlsOfWord[row->word];
-        EXPECT_EQ(ParameterWordName(FileWordOf(row->word)), label + row->wordSuffix);
-        if (row->secondWord != kNoWord) {
-            ++controlsOfWord[row->secondWord];
-            EXPECT_EQ(ParameterWordName(FileWordOf(row->secondWord)), label + row->secondSuffix);
-            EXPECT_STRNE(row->wordSuffix, row->secondSuffix);
+        ++controlsOfWord[row.word];
+        EXPECT_EQ(ParameterWordName(FileWordOf(row.word)), label + row.wordSuffix);
+        if (row.secondWord != kNoWord) {
+            ++controlsOfWord[row.secondWord];
+            EXPECT_EQ(ParameterWordName(FileWordOf(row.secondWord)), label + row.secondSuffix);
+            EXPECT_STRNE(row.wordSuffix, row.secondSuffix);
         }
     }
     for (const auto& [word, controls] : controlsOfWord)
@@ -171,17 +161,17 @@ TEST_F(ParameterTableTest, CompareNamesEachRowsWordsByItsLabel)
 
 TEST_F(ParameterTableTest, EveryHelpTextShowsInItsBox)
 {
-    for (const ParameterRow* row : rows()) {
-        SCOPED_TRACE(controlName(row->control));
-        EXPECT_EQ(ParameterHelpText(row->control), row->help);
-        if (!row->help)
+    for (const ParameterRow& row : ParameterRows()) {
+        SCOPED_TRACE(controlName(row.control));
+        EXPECT_EQ(ParameterHelpText(row.control), row.help);
+        if (!row.help)
             continue;
-        ToggleParameterHelp(row->control);
+        ToggleParameterHelp(row.control);
         char shown[1024] = {};
-        GetCtrlVal(pHandle, row->helpBox, shown, sizeof shown);
-        EXPECT_STREQ(shown, row->help);
-        EXPECT_EQ(Attribute(pHandle, row->helpBox, ATTR_VISIBLE), 1);
-        ToggleParameterHelp(row->control);
-        EXPECT_EQ(Attribute(pHandle, row->helpBox, ATTR_VISIBLE), 0);
+        GetCtrlVal(pHandle, row.helpBox, shown, sizeof shown);
+        EXPECT_STREQ(shown, row.help);
+        EXPECT_EQ(Attribute(pHandle, row.helpBox, ATTR_VISIBLE), 1);
+        ToggleParameterHelp(row.control);
+        EXPECT_EQ(Attribute(pHandle, row.helpBox, ATTR_VISIBLE), 0);
     }
 }
