@@ -6,21 +6,17 @@
 
 #include <cstddef>
 
-#define KARVO_CTRL_CALLBACK(fn)                                                                    \
-    {                                                                                              \
-#fn, fn, nullptr                                                                           \
-    }
-#define KARVO_PANEL_CALLBACK(fn)                                                                   \
-    {                                                                                              \
-#fn, nullptr, fn                                                                           \
-    }
+// clang-format off
+#define KARVO_CTRL_CALLBACK(fn) {#fn, fn, nullptr}
+#define KARVO_PANEL_CALLBACK(fn) {#fn, nullptr, fn}
+// clang-format on
 
 // Main panel and port (app/, link/).
 const CallbackBinding* ShellCallbacks(std::size_t* count);
-// Parameter exchange, parameter controls, help pop-ups, teach and reset.
+// Parameter exchange, the parameter controls of the control list, the page
+// buttons, help pop-ups, teach and reset.
 const CallbackBinding* ParameterCallbacks(std::size_t* count);
-// Run, stop, video and the live display; the threshold controls and the
-// stored threshold curve.
+// Run, stop, video and the live display; the stored threshold curve.
 const CallbackBinding* MeasurementCallbacks(std::size_t* count);
 // The calibration page.
 const CallbackBinding* CalibrationCallbacks(std::size_t* count);

@@ -78,7 +78,7 @@ int pageButton(int event, int page, int own)
 int CC_DROPevalmode(int, int control, int event, void*, int, int)
 {
     if (event == EVENT_COMMIT)
-        evalModeStandIn = 0;
+        TakeOperatorsEvalMode();
     return helpOnly(control, event);
 }
 

@@ -1,4 +1,5 @@
-// Panel resource numbers and the control constants, made from controls.def.
+// Panel resource numbers and the control constants, made from controls.def
+// (its parameter rows included; gui/parameter_table.h reads their other columns).
 #pragma once
 
 #include "platform/ui.h"

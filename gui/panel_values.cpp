@@ -3,6 +3,7 @@
 // drawings that depend on it; GetPanelValues takes the controls back.
 #include "gui/panel_values.h"
 #include "gui/panels.h"
+#include "gui/parameter_table.h"
 #include "gui/calibration_scale.h"
 #include "gui/threshold_lines.h"
 #include "gui/video_curve.h"
@@ -16,53 +17,18 @@
 
 namespace {
 
-constexpr unsigned short kMaxDynPower = 1000;
-constexpr unsigned short kDynPowerRepair = 500;
-constexpr unsigned short kMaxThreshold = 950;
-constexpr unsigned short kMinThreshold = 10;
-constexpr unsigned short kMaxAveraging = 1024;
-
-// The range each word has on the pages, and what replaces a word outside
-// it. kLine stands for the sensor's line length (ccdvirtpixel).
-constexpr unsigned kLine = 0x10000;
-struct WordRange {
-    int word;
-    unsigned low, high;
-    unsigned belowTo, aboveTo;
-};
-// Checked in this order; the stored slope and offset follow.
-// clang-format off
-const WordRange kRanges[] = {
-    {kRecDynPower,        0,             kMaxDynPower,  0,             kDynPowerRepair},
-    {kRecStaticThreshold, kMinThreshold, kMaxThreshold, kMinThreshold, kMaxThreshold},
-    {kRecThresholdMode,   0,             1,             0,             1},
-    {kRecAnalogMode,      0,             4,             0,             0},
-    {kRecPolarity,        0,             1,             0,             1},
-    {kRecEvalMode,        0,             3,             0,             0},
-    {kRecTriggerMode,     0,             2,             0,             0},
-    {kRecLeftEdge,        1,             kLine,         1,             1},
-    {kRecRightEdge,       1,             kLine,         kLine,         kLine},
-    {kRecHardwareMode,    0,             3,             0,             3},
-    {kRecAveraging,       0,             kMaxAveraging, 0,             kMaxAveraging},
-};
-// clang-format on
-
 unsigned resolved(unsigned limit)
 {
-    return limit == kLine ? ccdvirtpixel : limit;
+    return limit == kLineEnd ? ccdvirtpixel : limit;
 }
 
-// Where a record word stands in the parameter file (0-29).
-int fileWordOf(int recordWord)
-{
-    return recordWord < kRecUnused ? recordWord - kRecDynPower : recordWord - kRecDynPower - 1;
-}
-
-// Out-of-range words of the record are replaced, in the table's order.
+// Out-of-range words of the record are replaced, each by its row's range;
+// the stored slope and offset follow.
 void repairRecord()
 {
-    for (const WordRange& r : kRanges) {
-        unsigned short& word = parameter[r.word];
+    for (const ParameterRow& row : ParameterRows()) {
+        const WordRange& r = row.range;
+        unsigned short& word = parameter[row.word];
         if (word < r.low)
             word = (unsigned short)resolved(r.belowTo);
         else if (word > resolved(r.high))
@@ -76,19 +42,20 @@ void repairRecord()
 std::vector<OutOfRangeWord> OutOfRangeWords()
 {
     std::vector<OutOfRangeWord> found;
-    for (const WordRange& r : kRanges) {
-        const unsigned word = parameter[r.word];
+    for (const ParameterRow& row : ParameterRows()) {
+        const WordRange& r = row.range;
+        const unsigned word = parameter[row.word];
         const unsigned high = resolved(r.high);
         if (word < r.low || word > high)
-            found.push_back({fileWordOf(r.word), word, r.low, high,
+            found.push_back({FileWordOf(row.word), word, r.low, high,
                              resolved(word < r.low ? r.belowTo : r.aboveTo)});
     }
     if (StoredSlope() > kMaxStoredSlope)
         found.push_back(
-            {fileWordOf(kRecSlopeLow), StoredSlope(), 0, kMaxStoredSlope, (unsigned)SLOPEx1024});
+            {FileWordOf(kRecSlopeLow), StoredSlope(), 0, kMaxStoredSlope, (unsigned)SLOPEx1024});
     if (StoredOffset() > kMaxStoredOffset)
         found.push_back(
-            {fileWordOf(kRecOffsetLow), StoredOffset(), 0, kMaxStoredOffset, (unsigned)YOFFSET});
+            {FileWordOf(kRecOffsetLow), StoredOffset(), 0, kMaxStoredOffset, (unsigned)YOFFSET});
     std::sort(found.begin(), found.end(), [](const OutOfRangeWord& a, const OutOfRangeWord& b) {
         return a.fileWord < b.fileWord;
     });
@@ -105,28 +72,36 @@ void RepairStoredCalibration()
 
 namespace {
 struct PagesShown {
-    int evalModeStandIn = 0;
+    int evalModeStandIn = 0; // 1 while the evaluation-mode field shows a stand-in
 } g_pagesShown;
 } // namespace
-
-int& evalModeStandIn = g_pagesShown.evalModeStandIn;
 
 void ResetPanelValues()
 {
     g_pagesShown = PagesShown{};
 }
 
+int EvalModeStandInShown()
+{
+    return g_pagesShown.evalModeStandIn;
+}
+
+void TakeOperatorsEvalMode()
+{
+    g_pagesShown.evalModeStandIn = 0;
+}
+
 void ShowEvalModeStandIn(unsigned short mode)
 {
-    evalModeStandIn = 1;
+    g_pagesShown.evalModeStandIn = 1;
     SetCtrlVal(pPara1, PARA1_DROPEVALMODE, mode);
 }
 
 void EndEvalModeStandIn()
 {
-    if (!evalModeStandIn)
+    if (!g_pagesShown.evalModeStandIn)
         return;
-    evalModeStandIn = 0;
+    g_pagesShown.evalModeStandIn = 0;
     SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
 }
 
@@ -150,15 +125,29 @@ void DimThresholdButtons(int dimmed)
     SetCtrlAttribute(pPara2, PARA2_THDBUTTON1, ATTR_DIMMED, dimmed);
 }
 
-void ShowStoredCalibration()
+namespace {
+
+void showSlope(int panel, int control)
 {
     const float slope = float(double(StoredSlope()) / SlopeScale());
-    const float offset = float(int(StoredOffset()) - YOFFSET);
     // The slope field reaches as far as a stored slope can, on this sensor's
     // scale, so that showing a slope never cuts it.
-    SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_MAX_VALUE, double(kMaxStoredSlope) / SlopeScale());
-    SetCtrlVal(pCalib, CALIB_SLOPE, double(slope));
-    SetCtrlVal(pCalib, CALIB_OFFSET, double(offset));
+    SetCtrlAttribute(panel, control, ATTR_MAX_VALUE, double(kMaxStoredSlope) / SlopeScale());
+    SetCtrlVal(panel, control, double(slope));
+}
+
+void showOffset(int panel, int control)
+{
+    const float offset = float(int(StoredOffset()) - YOFFSET);
+    SetCtrlVal(panel, control, double(offset));
+}
+
+} // namespace
+
+void ShowStoredCalibration()
+{
+    showSlope(pCalib, CALIB_SLOPE);
+    showOffset(pCalib, CALIB_OFFSET);
 }
 
 void DimThresholdButtonsByMode()
@@ -166,37 +155,77 @@ void DimThresholdButtonsByMode()
     DimThresholdButtons(ThresholdMode() == 0 ? 1 : 0);
 }
 
+namespace {
+
+// The threshold slider shows the static level in threshold mode 0 (with its
+// flat curve), else the dynamic level over the stored curve.
+void showThreshold(const ParameterRow& row, int panel)
+{
+    if (parameter[kRecThresholdMode] == 0) {
+        SetCtrlVal(panel, row.control, parameter[row.word]);
+        DimThresholdButtons(1);
+        FillStaticThreshold(parameter[row.word]);
+        PlotVIDEOCurve(adcbuf, thdArray, xArray);
+    } else {
+        SetCtrlVal(panel, row.control, parameter[row.secondWord]);
+        DimThresholdButtons(0);
+        PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
+    }
+}
+
+void showRow(const ParameterRow& row)
+{
+    const int panel = ParameterPanel(row);
+    switch (row.carriage) {
+    case Carriage::EvalMode:
+        g_pagesShown.evalModeStandIn = 0;
+        SetCtrlVal(panel, row.control, parameter[row.word]);
+        break;
+    case Carriage::Word: SetCtrlVal(panel, row.control, parameter[row.word]); break;
+    case Carriage::Threshold: showThreshold(row, panel); break;
+    case Carriage::Slope: showSlope(panel, row.control); break;
+    case Carriage::Offset: showOffset(panel, row.control); break;
+    }
+}
+
+void takeRow(const ParameterRow& row)
+{
+    const int panel = ParameterPanel(row);
+    switch (row.carriage) {
+    case Carriage::EvalMode:
+        if (!g_pagesShown.evalModeStandIn)
+            GetCtrlVal(panel, row.control, &parameter[row.word]);
+        break;
+    case Carriage::Word: GetCtrlVal(panel, row.control, &parameter[row.word]); break;
+    case Carriage::Threshold: {
+        unsigned short slider = 0;
+        GetCtrlVal(panel, row.control, &slider);
+        parameter[parameter[kRecThresholdMode] == 0 ? row.word : row.secondWord] = slider;
+        break;
+    }
+    case Carriage::Slope: {
+        float slope = 0.0f;
+        GetCtrlVal(panel, row.control, &slope);
+        SetStoredSlope((unsigned int)(SlopeScale() * double(slope)));
+        break;
+    }
+    case Carriage::Offset: {
+        float offset = 0.0f;
+        GetCtrlVal(panel, row.control, &offset);
+        SetStoredOffset((unsigned int)(double(YOFFSET) + double(offset)));
+        break;
+    }
+    }
+}
+
+} // namespace
+
 void SetPanelValues()
 {
     repairRecord();
 
-    SetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, parameter[kRecLeftEdge]);
-    SetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, parameter[kRecRightEdge]);
-    SetCtrlVal(pPara1, PARA1_DROPEVALMODE, parameter[kRecEvalMode]);
-    evalModeStandIn = 0;
-    SetCtrlVal(pPara1, PARA1_NEDITTOLUP, parameter[kRecTolUp]);
-    SetCtrlVal(pPara1, PARA1_NEDITTOLLO, parameter[kRecTolLo]);
-    SetCtrlVal(pPara1, PARA1_DROPTRIGMODE, parameter[kRecTriggerMode]);
-    SetCtrlVal(pPara1, PARA1_DROPHARDWARE, parameter[kRecHardwareMode]);
-    SetCtrlVal(pPara1, PARA1_DROPPOLARITY, parameter[kRecPolarity]);
-    SetCtrlVal(pPara1, PARA1_DROPAVERAGE, parameter[kRecAveraging]);
-    SetCtrlVal(pPara1, PARA1_DROPANAMODE, parameter[kRecAnalogMode]);
-    SetCtrlVal(pPara2, PARA2_DYNPOW, parameter[kRecDynPower]);
-    SetCtrlVal(pPara2, PARA2_SETPOINT, parameter[kRecSetpoint]);
-    SetCtrlVal(pPara2, PARA2_DROPVTHDMODE, parameter[kRecThresholdMode]);
-    ShowStoredCalibration();
-    SetCtrlVal(pPara2, PARA2_MODESWITCH, parameter[kRecModeSwitch]);
-
-    if (parameter[kRecThresholdMode] == 0) {
-        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[kRecStaticThreshold]);
-        DimThresholdButtons(1);
-        FillStaticThreshold(parameter[kRecStaticThreshold]);
-        PlotVIDEOCurve(adcbuf, thdArray, xArray);
-    } else {
-        SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, parameter[kRecDynThreshold]);
-        DimThresholdButtons(0);
-        PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
-    }
+    for (const ParameterRow& row : ParameterRows())
+        showRow(row);
 
     ApplyHardwareMode(parameter[kRecHardwareMode]);
     ApplyAnalogMode(parameter[kRecAnalogMode]);
@@ -213,35 +242,8 @@ void SetPanelValues()
 
 void GetPanelValues()
 {
-    GetCtrlVal(pHandle, PANEL_NEDITEDGELEFT, &parameter[kRecLeftEdge]);
-    GetCtrlVal(pHandle, PANEL_NEDITEDGERIGHT, &parameter[kRecRightEdge]);
-    if (!evalModeStandIn)
-        GetCtrlVal(pPara1, PARA1_DROPEVALMODE, &parameter[kRecEvalMode]);
-    GetCtrlVal(pPara1, PARA1_NEDITTOLUP, &parameter[kRecTolUp]);
-    GetCtrlVal(pPara1, PARA1_NEDITTOLLO, &parameter[kRecTolLo]);
-    GetCtrlVal(pPara1, PARA1_DROPTRIGMODE, &parameter[kRecTriggerMode]);
-    GetCtrlVal(pPara1, PARA1_DROPHARDWARE, &parameter[kRecHardwareMode]);
-    GetCtrlVal(pPara1, PARA1_DROPPOLARITY, &parameter[kRecPolarity]);
-    GetCtrlVal(pPara1, PARA1_DROPAVERAGE, &parameter[kRecAveraging]);
-    GetCtrlVal(pPara1, PARA1_DROPANAMODE, &parameter[kRecAnalogMode]);
-    GetCtrlVal(pPara2, PARA2_DYNPOW, &parameter[kRecDynPower]);
-    GetCtrlVal(pPara2, PARA2_MODESWITCH, &parameter[kRecModeSwitch]);
-    GetCtrlVal(pPara2, PARA2_SETPOINT, &parameter[kRecSetpoint]);
-    GetCtrlVal(pPara2, PARA2_DROPVTHDMODE, &parameter[kRecThresholdMode]);
-
-    unsigned short slider = 0;
-    GetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, &slider);
-    if (parameter[kRecThresholdMode] == 0)
-        parameter[kRecStaticThreshold] = slider;
-    else
-        parameter[kRecDynThreshold] = slider;
-
-    float slope = 0.0f;
-    float offset = 0.0f;
-    GetCtrlVal(pCalib, CALIB_SLOPE, &slope);
-    GetCtrlVal(pCalib, CALIB_OFFSET, &offset);
-    SetStoredSlope((unsigned int)(SlopeScale() * double(slope)));
-    SetStoredOffset((unsigned int)(double(YOFFSET) + double(offset)));
+    for (const ParameterRow& row : ParameterRows())
+        takeRow(row);
 
     FillStaticThreshold(parameter[kRecStaticThreshold]);
 }

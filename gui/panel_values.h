@@ -24,7 +24,10 @@ std::vector<OutOfRangeWord> OutOfRangeWords();
 // save or a comparison takes the record's mode then. Showing the record
 // (SetPanelValues), the operator's own choice in the field and
 // EndEvalModeStandIn end the stand-in.
-extern int& evalModeStandIn; // 1 while the field shows a stand-in
+// 1 while the field shows a stand-in.
+int EvalModeStandInShown();
+// The operator chose a mode in the field: the next send takes what it shows.
+void TakeOperatorsEvalMode();
 // No stand-in (start-up).
 void ResetPanelValues();
 void ShowEvalModeStandIn(unsigned short mode);

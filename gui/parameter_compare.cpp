@@ -7,6 +7,7 @@
 #include "gui/panel_values.h"
 #include "gui/parameter_exchange.h"
 #include "gui/parameter_file.h"
+#include "gui/parameter_table.h"
 #include "gui/sensor_banks.h"
 #include "link/line.h"
 #include "link/record.h"
@@ -21,47 +22,21 @@ namespace {
 constexpr int kWords = 2 * kBankWords;
 static_assert(kWords == kParameterFileNumbers, "a parameter file holds both banks");
 
-// The control that edits each bank word, for its name; 0 where the pages
-// show no control (bank 1 words 1 to 10 travel unchanged).
-struct WordControl {
-    int* panel;
-    int control;
-};
-// clang-format off
-const WordControl kControls[kWords] = {
-    {&pPara2, PARA2_DYNPOW},       {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {&pPara2, PARA2_DROPVTHDMODE},
-    {&pPara1, PARA1_DROPEVALMODE}, {&pHandle, PANEL_NEDITEDGELEFT},      {&pHandle, PANEL_NEDITEDGERIGHT},
-    {&pPara2, PARA2_SETPOINT},     {&pPara1, PARA1_NEDITTOLUP},          {&pPara1, PARA1_NEDITTOLLO},
-    {&pPara1, PARA1_DROPPOLARITY}, {&pPara1, PARA1_DROPAVERAGE},         {&pPara1, PARA1_DROPHARDWARE},
-    {&pPara1, PARA1_DROPTRIGMODE}, {&pPara1, PARA1_DROPANAMODE},         {&pPara2, PARA2_MODESWITCH},
-    {&pPara2, PARA2_SLIDEVIDEOTHRESHOLD}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
-    {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0},
-    {&pCalib, CALIB_SLOPE},        {&pCalib, CALIB_SLOPE},               {&pCalib, CALIB_OFFSET},
-    {&pCalib, CALIB_OFFSET},
-};
-// clang-format on
-
 } // namespace
 
 std::string ParameterWordName(int word)
 {
     char name[128] = {};
-    const WordControl& c = kControls[word];
-    if (c.panel)
-        GetCtrlAttribute(*c.panel, c.control, ATTR_LABEL_TEXT, name, sizeof name);
+    const int recordWord = RecordWordOf(word);
+    const ParameterRow* row = ParameterRowOfWord(recordWord);
+    if (row)
+        GetCtrlAttribute(ParameterPanel(*row), row->control, ATTR_LABEL_TEXT, name, sizeof name);
     std::string text = name;
-    const int bankWord = word % kBankWords;
     if (text.empty()) {
-        std::snprintf(name, sizeof name, "Bank %d word %d", word / kBankWords, bankWord);
+        std::snprintf(name, sizeof name, "Bank %d word %d", word / kBankWords, word % kBankWords);
         text = name;
-    } else if (word == kBankWords + 11 || word == kBankWords + 13) {
-        text += " (low word)";
-    } else if (word == kBankWords + 12 || word == kBankWords + 14) {
-        text += " (high word)";
-    } else if (word == 1) {
-        text += " (static)";
-    } else if (word == kBankWords) {
-        text += " (dynamic)";
+    } else {
+        text += recordWord == row->word ? row->wordSuffix : row->secondSuffix;
     }
     return text;
 }

@@ -38,7 +38,7 @@ void dim(int control, int dimmed)
 // already, or the field shows what the operator chose or a read brought.
 void restoreEvalMode()
 {
-    if (!evalModeStandIn)
+    if (!EvalModeStandInShown())
         return;
     parameter[kRecEvalMode] = oldMode;
     EndEvalModeStandIn();
