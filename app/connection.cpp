@@ -1,7 +1,7 @@
 // Connecting to the sensor at start-up, after a port change and when the
 // sensor's port came back by itself.
 #include "app/connection.h"
-#include "app/start_up.h"
+#include "gui/panels.h"
 #include "gui/parameter_exchange.h"
 #include "gui/port_list.h"
 #include "gui/sensor_type.h"

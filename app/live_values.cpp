@@ -3,7 +3,7 @@
 // soon as a reply came, before the row is written, so the rows come at the
 // line's rate and writing them costs the line nothing.
 #include "app/live_values.h"
-#include "app/sensor_commands.h"
+#include "app/exit_codes.h"
 #include "gui/recording.h"
 #include "gui/sensor_banks.h"
 #include "gui/status_display.h"

@@ -2,9 +2,9 @@
 // millimetre tolerances, the dimming and visibility that follow a mode, the
 // limits of the evaluation edges, and the page switching.
 #include "app/parameter_controls.h"
-#include "app/start_up.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "gui/panels.h"
 #include "link/record.h"
 #include "link/sensor_identity.h"
 #include "platform/ui.h"

@@ -13,6 +13,7 @@
 #include "app/program_panels.h"
 #include "app/start_up.h"
 #include "app/word_warnings.h"
+#include "gui/panels.h"
 #include "gui/parameter_compare.h"
 #include "gui/parameter_file.h"
 #include "gui/sensor_banks.h"

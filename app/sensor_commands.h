@@ -4,6 +4,8 @@
 // no display is needed, and they take and give the sensor's words exactly.
 #pragma once
 
+#include "app/exit_codes.h"
+
 #include <string>
 
 enum class SensorAction { Get, Send, Compare, Monitor };
@@ -16,16 +18,6 @@ struct SensorCommand {
     std::string log;     // the service log's file; empty: none
     bool quiet = false;  // standard error keeps errors, warnings and the closing line
     long frames = 0;     // Monitor: stop after this many frames; 0: until a signal
-};
-
-// Exit codes of the command line.
-enum CommandLineExit {
-    kExitOk = 0,
-    kExitDiffer = 1,  // --compare: the sensor and the file differ
-    kExitUsage = 2,   // a wrong command line, or a file that cannot be read or written
-    kExitPort = 3,    // the port cannot be opened
-    kExitSensor = 4,  // the sensor does not answer, or does not hold what was sent
-    kExitSignal = 128 // plus the signal's number: 130 SIGINT, 143 SIGTERM
 };
 
 // Runs one command: progress texts, warnings and one closing line on

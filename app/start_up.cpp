@@ -8,6 +8,7 @@
 #include "app/program_state.h"
 #include "gui/calibration_scale.h"
 #include "gui/panel_values.h"
+#include "gui/panels.h"
 #include "gui/recording.h"
 #include "gui/strip_chart.h"
 #include "gui/unsent_edits.h"

@@ -3,8 +3,6 @@
 // event.
 #pragma once
 
-#include "gui/panels.h"
-
 // The whole program: start-up on port `port` of the port table, event loop,
 // shutdown. 0 after a normal end, -1 when the run-time or a panel cannot be
 // loaded.

@@ -31,6 +31,7 @@
 // (neither counts the X server).
 #include "app/start_up.h"
 #include "bench/support/process_figures.h"
+#include "gui/panels.h"
 #include "gui/recording.h"
 #include "bench/support/real_display.h"
 #include "bench/support/wire_times.h"

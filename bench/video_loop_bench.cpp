@@ -28,6 +28,7 @@
 #include "bench/support/process_figures.h"
 #include "bench/support/real_display.h"
 #include "bench/support/wire_times.h"
+#include "gui/panels.h"
 #include "link/line.h"
 #include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"

@@ -40,6 +40,8 @@ std::string fileProblem(const char* path)
 
 } // namespace
 
+// The chosen path under its established name, for the save dialog of the
+// parameter exchange; this file uses g_chosen itself.
 char (&file_name)[kFileNameBytes] = g_chosen.path;
 
 void ResetParameterFile()
@@ -58,7 +60,7 @@ int SendParaToFile()
     }
     unsigned short words[kParameterFileNumbers];
     std::copy(values, values + kParameterFileNumbers, words);
-    if (WriteParameterFile(file_name, words)) {
+    if (WriteParameterFile(g_chosen.path, words)) {
         // Its own outcome, never an earlier failure's text.
         SetStatusText("Parameter file written!");
         ShowStatusText();
@@ -72,7 +74,7 @@ int SendParaToFile()
 
 void ReadParaFromFile()
 {
-    const int chosen = ChooseParameterFile(file_name, sizeof file_name);
+    const int chosen = ChooseParameterFile(g_chosen.path, sizeof g_chosen.path);
     if (chosen == VAL_PATH_TOO_LONG) {
         SetStatusText(kPathTooLongNotLoaded);
         return; // the caller shows szStatus when it refreshes the pages
@@ -80,7 +82,7 @@ void ReadParaFromFile()
     if (chosen != VAL_EXISTING_FILE_SELECTED)
         return; // cancelled, or a name of no file: nothing to load
 
-    LoadParaFile(file_name); // its outcome is in szStatus, shown when the pages are refreshed
+    LoadParaFile(g_chosen.path); // its outcome is in szStatus, shown when the pages are refreshed
 }
 
 int ChooseParameterFile(char* path, std::size_t size)

@@ -36,16 +36,12 @@ struct Recording {
     long long rows = 0;         // frames recorded
     char path[kPathBytes] = {}; // the file's name, for the status line
 } g_recording;
-int& g_file = g_recording.file;
-double& g_start = g_recording.start;
-long long& g_rows = g_recording.rows;
-char (&g_path)[kPathBytes] = g_recording.path;
 
 // Closes the file and puts the button out; the rows written stay.
 void closeRecording()
 {
-    CloseGrowingFile(g_file);
-    g_file = 0;
+    CloseGrowingFile(g_recording.file);
+    g_recording.file = 0;
     SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
 }
 
@@ -59,28 +55,29 @@ void failRecording()
 
 void startRecording()
 {
-    if (g_file)
+    if (g_recording.file)
         return;
     const std::string proposed = TimestampedName("karvo-record", ".csv");
-    if (!ChooseOutputFile(proposed.c_str(), "*.csv", "Record raw frames", g_path, sizeof g_path)) {
+    if (!ChooseOutputFile(proposed.c_str(), "*.csv", "Record raw frames", g_recording.path,
+                          sizeof g_recording.path)) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
         return;
     }
-    g_file = OpenGrowingFile(g_path);
-    if (!g_file) {
+    g_recording.file = OpenGrowingFile(g_recording.path);
+    if (!g_recording.file) {
         SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
         SetStatusText(WithFileReason("Recording file not opened!").c_str());
         ShowStatusText();
         return;
     }
     const std::string header = RecordingHeader(DateTimeIso8601());
-    if (!AppendToGrowingFile(g_file, header.data(), header.size())) {
+    if (!AppendToGrowingFile(g_recording.file, header.data(), header.size())) {
         failRecording();
         return;
     }
-    g_rows = 0;
-    g_start = Timer();
-    SetStatusText((std::string("Recording to ") + FileBaseName(g_path)).c_str());
+    g_recording.rows = 0;
+    g_recording.start = Timer();
+    SetStatusText((std::string("Recording to ") + FileBaseName(g_recording.path)).c_str());
     ShowStatusText();
 }
 
@@ -115,41 +112,41 @@ std::string RecordingRow(long long milliseconds)
 
 void RecordRawFrame()
 {
-    if (!g_file)
+    if (!g_recording.file)
         return;
-    const long long ms = std::llround((Timer() - g_start) * 1000.0);
+    const long long ms = std::llround((Timer() - g_recording.start) * 1000.0);
     const std::string row = RecordingRow(ms);
-    if (!AppendToGrowingFile(g_file, row.data(), row.size())) {
+    if (!AppendToGrowingFile(g_recording.file, row.data(), row.size())) {
         failRecording();
         return;
     }
-    ++g_rows;
+    ++g_recording.rows;
 }
 
 void EndRecording()
 {
-    if (!g_file)
+    if (!g_recording.file)
         return;
-    const bool closed = CloseGrowingFile(g_file) == 1;
-    g_file = 0;
+    const bool closed = CloseGrowingFile(g_recording.file) == 1;
+    g_recording.file = 0;
     SetCtrlVal(pHandle, PANEL_TOGGBTN_RECORD, 0);
-    const std::string outcome =
-        closed ? "Recording ended: " + std::to_string(g_rows) + " frames in " + FileBaseName(g_path)
-               : WithFileReason(kStopped);
+    const std::string outcome = closed ? "Recording ended: " + std::to_string(g_recording.rows) +
+                                             " frames in " + FileBaseName(g_recording.path)
+                                       : WithFileReason(kStopped);
     SetStatusText(outcome.c_str());
     ShowStatusText();
 }
 
 void ResetRecording()
 {
-    if (g_file)
-        CloseGrowingFile(g_file);
+    if (g_recording.file)
+        CloseGrowingFile(g_recording.file);
     g_recording = Recording{};
 }
 
 int IsRecording()
 {
-    return g_file ? 1 : 0;
+    return g_recording.file ? 1 : 0;
 }
 
 // Switched on: asks for the file and starts; switched off: closes the file.

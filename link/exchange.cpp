@@ -33,13 +33,6 @@ struct ExchangeBookkeeping {
     unsigned blockRequestLine = 0;   // the line the last block request went to
     bool blockRequestWritten = true; // it was written (the line was not left first)
 } g_exchanges;
-Exchange*& g_onLine = g_exchanges.onLine;
-unsigned& g_lineGeneration = g_exchanges.lineGeneration;
-unsigned& g_requestsSent = g_exchanges.requestsSent;
-int& g_blockReads = g_exchanges.blockReads;
-ReplyFramer& g_received = g_exchanges.received;
-bool& g_answerMayBeLate = g_exchanges.answerMayBeLate;
-unsigned long& g_bytesReceived = g_exchanges.bytesReceived;
 
 // Where the answer's content is defined by the request (the banks, the raw
 // frame, the hardware description, calibration), the answer repeats the
@@ -116,16 +109,16 @@ bool plainlyAnswersAnother(const Exchange& ex, const char* reply)
 // a new request does not take that reply. The reply stays with its owner.
 void waitOutLine()
 {
-    while (g_onLine != nullptr) {
+    while (g_exchanges.onLine != nullptr) {
         if (noticeLostPort())
             break;
-        if (timedOut(g_onLine->sentAt, kAfterTimeout)) {
-            g_onLine->state = kExchangeNoReply;
-            g_onLine = nullptr;
-            g_answerMayBeLate = true;
+        if (timedOut(g_exchanges.onLine->sentAt, kAfterTimeout)) {
+            g_exchanges.onLine->state = kExchangeNoReply;
+            g_exchanges.onLine = nullptr;
+            g_exchanges.answerMayBeLate = true;
             break;
         }
-        ProcessSystemEventsUntil(giveUpAt(g_onLine->sentAt));
+        ProcessSystemEventsUntil(giveUpAt(g_exchanges.onLine->sentAt));
     }
 }
 
@@ -140,7 +133,7 @@ void waitForQuietLine(int port)
         const int queued = GetInQLen(port);
         if (queued < 0)
             return; // the port is gone
-        const unsigned long arrived = g_bytesReceived + (unsigned long)queued;
+        const unsigned long arrived = g_exchanges.bytesReceived + (unsigned long)queued;
         if (quietSince < 0 || arrived != seen) {
             seen = arrived;
             quietSince = Timer();
@@ -160,15 +153,15 @@ void writeRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     ClearLine(port);
     rx_flag = 0;
     FillTxBuf(command, subCode, words);
-    ++g_requestsSent;
+    ++g_exchanges.requestsSent;
     if (ex) {
         ex->command = command;
         ex->state = kExchangePending;
         ex->sentAt = Timer();
-        ex->sentAs = g_requestsSent;
+        ex->sentAs = g_exchanges.requestsSent;
         ex->failedFrame = false;
         ex->usable = false;
-        g_onLine = ex;
+        g_exchanges.onLine = ex;
     }
     nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
 }
@@ -177,7 +170,7 @@ void writeRequest(Exchange* ex, unsigned short command, unsigned short subCode,
 // frame reads the waiting bytes itself and hands them to the receive path.
 void pullWaitingBytes(int port)
 {
-    if (g_blockReads == 0)
+    if (g_exchanges.blockReads == 0)
         return;
     const int waiting = GetInQLen(port);
     if (waiting <= 0)
@@ -195,17 +188,17 @@ void pullWaitingBytes(int port)
 // TIMEOUT) before the next request goes. A clean line costs nothing here.
 void clearOwedAnswers(int port)
 {
-    if (!g_answerMayBeLate)
+    if (!g_exchanges.answerMayBeLate)
         return;
-    g_answerMayBeLate = false;
-    const unsigned generation = g_lineGeneration;
+    g_exchanges.answerMayBeLate = false;
+    const unsigned generation = g_exchanges.lineGeneration;
     const unsigned short noPayload[kBankWords] = {};
     Exchange check;
     check.clearsLine = true;
     writeRequest(&check, CMD_ECHO, 0, noPayload, port);
     for (;;) {
         pullWaitingBytes(port);
-        if (check.state != kExchangePending || generation != g_lineGeneration ||
+        if (check.state != kExchangePending || generation != g_exchanges.lineGeneration ||
             noticeLostPort())
             break;
         if (timedOut(check.sentAt, kAfterTimeout)) {
@@ -223,7 +216,7 @@ void clearOwedAnswers(int port)
 // that is not usable is put in szReadBuf but not decoded.
 void takeKeptReply(Exchange* ex)
 {
-    const bool stale = ex->command == CMD_RAW_FRAME && ex->sentAs != g_requestsSent;
+    const bool stale = ex->command == CMD_RAW_FRAME && ex->sentAs != g_exchanges.requestsSent;
     ex->usable = !ex->failedFrame && !stale;
     std::memcpy(szReadBuf, ex->reply, kFrameBytes);
     graph_flag = ex->usable ? GetRxBuf() : 0;
@@ -243,10 +236,10 @@ int SendRequest(Exchange* ex, unsigned short command, unsigned short subCode,
     if (ex)
         EndExchange(ex); // an earlier use of the same exchange is over
     noticeLostPort();
-    const unsigned line = g_lineGeneration;
+    const unsigned line = g_exchanges.lineGeneration;
     waitOutLine();
     clearOwedAnswers(port);
-    if (line != g_lineGeneration) {
+    if (line != g_exchanges.lineGeneration) {
         // The port was closed, changed or lost meanwhile: the request is not
         // the new line's business, and the old one answers nothing.
         if (ex)
@@ -268,16 +261,17 @@ int TakeReply(Exchange* ex)
 
 int WaitReply(Exchange* ex, ReplyBoundary boundary)
 {
-    const unsigned generation = g_lineGeneration;
+    const unsigned generation = g_exchanges.lineGeneration;
     for (;;) {
         if (TakeReply(ex))
             return 1;
-        if (ex->state == kExchangePending && (generation != g_lineGeneration || noticeLostPort()))
+        if (ex->state == kExchangePending &&
+            (generation != g_exchanges.lineGeneration || noticeLostPort()))
             ex->state = kExchangeLineLeft;
         if (ex->state != kExchangePending)
             return 0;
         if (timedOut(ex->sentAt, boundary)) {
-            g_answerMayBeLate = true;
+            g_exchanges.answerMayBeLate = true;
             return 0;
         }
         ProcessSystemEventsUntil(giveUpAt(ex->sentAt));
@@ -291,55 +285,55 @@ Exchange::~Exchange()
 
 void EndExchange(Exchange* ex)
 {
-    if (g_onLine == ex)
-        g_onLine = nullptr;
+    if (g_exchanges.onLine == ex)
+        g_exchanges.onLine = nullptr;
     ex->state = kExchangeIdle;
 }
 
 void AbandonLine()
 {
-    if (g_onLine) {
-        g_onLine->state = kExchangeLineLeft;
-        g_onLine = nullptr;
+    if (g_exchanges.onLine) {
+        g_exchanges.onLine->state = kExchangeLineLeft;
+        g_exchanges.onLine = nullptr;
     }
     DropReceivedBytes();
-    g_answerMayBeLate = false; // the next line is a new one
+    g_exchanges.answerMayBeLate = false; // the next line is a new one
     g_exchanges.openedPort = 0;
-    ++g_lineGeneration;
+    ++g_exchanges.lineGeneration;
 }
 
 unsigned LineInUse()
 {
     noticeLostPort();
-    return g_lineGeneration;
+    return g_exchanges.lineGeneration;
 }
 
 bool LineStillInUse(unsigned line)
 {
     noticeLostPort();
-    return line == g_lineGeneration;
+    return line == g_exchanges.lineGeneration;
 }
 
 void UseOpenedPort(int port)
 {
     g_exchanges.openedPort = port;
-    g_answerMayBeLate = false; // a time-out on the port that was gone owes nothing here
+    g_exchanges.answerMayBeLate = false; // a time-out on the port that was gone owes nothing here
 }
 
 int DeliverReplyBytes(const char* bytes, int count)
 {
-    g_bytesReceived += (unsigned long)(count > 0 ? count : 0);
-    g_received.append(bytes, count);
+    g_exchanges.bytesReceived += (unsigned long)(count > 0 ? count : 0);
+    g_exchanges.received.append(bytes, count);
     for (;;) {
-        Exchange* ex = g_onLine;
+        Exchange* ex = g_exchanges.onLine;
         if (!ex)
             break; // nobody asked for it: dropped
         unsigned char start[kFramerMaxStartBytes];
         const int startBytes = answerStart(*ex, start);
         char frame[kFrameBytes];
-        const ReplyFramer::Outcome outcome = g_received.take(start, startBytes, frame);
+        const ReplyFramer::Outcome outcome = g_exchanges.received.take(start, startBytes, frame);
         if (outcome == ReplyFramer::kNeedMore)
-            return g_received.missing();
+            return g_exchanges.received.missing();
         if (outcome == ReplyFramer::kAnswer && plainlyAnswersAnother(*ex, frame))
             continue;
         if (outcome == ReplyFramer::kFailedFrame && !failedFrameEndsWait(*ex))
@@ -347,7 +341,7 @@ int DeliverReplyBytes(const char* bytes, int count)
         std::memcpy(ex->reply, frame, kFrameBytes);
         ex->failedFrame = outcome == ReplyFramer::kFailedFrame;
         ex->state = kExchangeAnswered;
-        g_onLine = nullptr;
+        g_exchanges.onLine = nullptr;
         break;
     }
     DropReceivedBytes(); // the rest belongs to no answer
@@ -356,7 +350,7 @@ int DeliverReplyBytes(const char* bytes, int count)
 
 void DropReceivedBytes()
 {
-    g_received.clear();
+    g_exchanges.received.clear();
 }
 
 void ClearLine(int port)
@@ -374,11 +368,9 @@ void ClearLine(int port)
 
 namespace {
 
-int& g_notifyCount = g_exchanges.notifyCount;
-
 void installWithNotifyCount(int count)
 {
-    g_notifyCount = count;
+    g_exchanges.notifyCount = count;
     InstallComCallback(com, eventMask, count, syncChar, RX_Receive_Function, nullptr);
 }
 
@@ -401,9 +393,9 @@ void RX_Receive_Function(int, int events, void*)
     const int missing = DeliverReplyBytes(szReadBuf, n > 0 ? n : 0);
     if (missing == 0) {
         FlushInQ(com);
-        if (g_notifyCount != kFrameBytes)
+        if (g_exchanges.notifyCount != kFrameBytes)
             installWithNotifyCount(kFrameBytes);
-    } else if (missing != g_notifyCount || GetInQLen(com) >= missing) {
+    } else if (missing != g_exchanges.notifyCount || GetInQLen(com) >= missing) {
         installWithNotifyCount(missing); // also looks at once at what is waiting
     }
 }
@@ -436,7 +428,7 @@ int WaitRxFull(Exchange* ex)
 void BeginBlockRead()
 {
     waitOutLine();
-    if (g_blockReads++ == 0) {
+    if (g_exchanges.blockReads++ == 0) {
         HoldCtrlEvents(1);
         RemoveReceiveCallback();
     }
@@ -444,7 +436,7 @@ void BeginBlockRead()
 
 void EndBlockRead()
 {
-    if (g_blockReads == 0 || --g_blockReads > 0)
+    if (g_exchanges.blockReads == 0 || --g_exchanges.blockReads > 0)
         return;
     InstallReceiveCallback();
     HoldCtrlEvents(0); // the held presses run now
@@ -453,13 +445,13 @@ void EndBlockRead()
 int SendBlockRequest()
 {
     noticeLostPort();
-    const unsigned line = g_lineGeneration;
+    const unsigned line = g_exchanges.lineGeneration;
     char request[kFrameBytes];
     std::memcpy(request, szWriteBuf, kFrameBytes); // clearing the line builds its own
     clearOwedAnswers(com);
     std::memcpy(szWriteBuf, request, kFrameBytes);
     g_exchanges.blockRequestLine = line;
-    g_exchanges.blockRequestWritten = line == g_lineGeneration;
+    g_exchanges.blockRequestWritten = line == g_exchanges.lineGeneration;
     if (!g_exchanges.blockRequestWritten) {
         nBytesW = kComPortNotOpen; // the line was left while it was cleared
         return nBytesW;
@@ -487,7 +479,7 @@ int countAfterQuiet(int port, double quietTime)
 
 int WaitBlock(int bytes, const char* timeoutText, int* got, double quietTime)
 {
-    const unsigned generation = g_lineGeneration;
+    const unsigned generation = g_exchanges.lineGeneration;
     const bool sent =
         g_exchanges.blockRequestWritten && g_exchanges.blockRequestLine == generation;
     int waiting = 0;
@@ -501,7 +493,7 @@ int WaitBlock(int bytes, const char* timeoutText, int* got, double quietTime)
         waiting = GetInQLen(com);
         if (waiting >= bytes && !due)
             waiting = countAfterQuiet(com, quietTime);
-        if (generation != g_lineGeneration || (waiting < 0 && noticeLostPort())) {
+        if (generation != g_exchanges.lineGeneration || (waiting < 0 && noticeLostPort())) {
             waiting = 0;
             break; // the port was closed, changed or lost under the wait
         }
@@ -512,11 +504,11 @@ int WaitBlock(int bytes, const char* timeoutText, int* got, double quietTime)
         }
         if (due) {
             SetStatusText(timeoutText);
-            g_answerMayBeLate = true;
+            g_exchanges.answerMayBeLate = true;
             break;
         }
         if (waiting > bytes)
-            g_answerMayBeLate = true; // more of what pushed the count over may come
+            g_exchanges.answerMayBeLate = true; // more of what pushed the count over may come
         if (waiting >= bytes)
             break;
         // Sleeps until bytes arrive, a press comes or the time-out is due.
@@ -531,7 +523,7 @@ int WaitBlock(int bytes, const char* timeoutText, int* got, double quietTime)
 
 void RefuseBlock()
 {
-    g_answerMayBeLate = true;
+    g_exchanges.answerMayBeLate = true;
 }
 
 void ResetExchanges()
@@ -541,5 +533,5 @@ void ResetExchanges()
 
 int ExchangeInProgress()
 {
-    return g_onLine != nullptr || g_blockReads > 0 ? 1 : 0;
+    return g_exchanges.onLine != nullptr || g_exchanges.blockReads > 0 ? 1 : 0;
 }

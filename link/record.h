@@ -58,25 +58,15 @@ constexpr int YOFFSET = 30000;
 // The record, the payload buffer and the store chosen on the main panel. The
 // record starts with the defaults of a 1024-pixel sensor.
 struct ParameterRecord {
-    unsigned short words[kRecordWords] = {0x55,       CMD_WRITE_RAM,
-                                          0, // sync word, command word, sub-code
-                                          500,        512,
-                                          0,          1,
-                                          1,          1024,
-                                          512,        0,
-                                          0, // bank 0: dynamic power .. lower tolerance
-                                          1,          0,
-                                          1,          0,
-                                          0,          0, //         polarity .. mode switch
-                                          0,          0,
-                                          0,          0,
-                                          0,          0,
-                                          0,          0,
-                                          0,          0,
-                                          0, // bank 1 words 0..10
-                                          0, // in no bank
-                                          SLOPEx1024, 0,
-                                          YOFFSET,    0}; // stored slope and offset, low word first
+    // clang-format off
+    unsigned short words[kRecordWords] = {
+        0x55, CMD_WRITE_RAM, 0,                     // sync word, command word, sub-code
+        500, 512, 0, 1, 1, 1024, 512, 0, 0,         // bank 0: dynamic power .. lower tolerance
+        1, 0, 1, 0, 0, 0,                           //         polarity .. mode switch
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // bank 1 words 0..10
+        0,                                          // in no bank
+        SLOPEx1024, 0, YOFFSET, 0};                 // stored slope and offset, low word first
+    // clang-format on
     // Payload buffer of every exchange: request words 0..14, reply words 0..15.
     unsigned short payload[kPayloadWords] = {};
     int store = RAM;

@@ -21,7 +21,7 @@ namespace karvo::platform {
 namespace {
 
 std::vector<ControlInfo> g_controls;
-QMap<int, PanelRecord> g_panels;
+QMap<int, PanelRecord> g_loadedPanels; // every panel loaded and not yet discarded, by handle
 int g_nextPanelHandle = 1;
 
 QWidget* takePanelOut(QWidget* root, int resourceNumber)
@@ -88,8 +88,8 @@ bool copyPathOut(const QString& path, char* out, std::size_t size)
 
 PanelRecord* panelRecord(int panel)
 {
-    auto it = g_panels.find(panel);
-    if (it == g_panels.end() || it->widget.isNull())
+    auto it = g_loadedPanels.find(panel);
+    if (it == g_loadedPanels.end() || it->widget.isNull())
         return nullptr;
     return &it.value();
 }
@@ -178,7 +178,7 @@ int LoadPanel(int parent, const char* file, int resourceNumber)
         if (QWidget* w = panelW->findChild<QWidget*>(QString::fromLatin1(info.name)))
             record.controls.insert(info.id, w);
     }
-    g_panels.insert(handle, record);
+    g_loadedPanels.insert(handle, record);
     bindPanelEvents(handle);
     return handle;
 }
@@ -212,7 +212,7 @@ int DiscardPanel(int panel)
         return -1;
     QWidget* w = record->widget.data();
     forgetGraphsOf(w);
-    g_panels.remove(panel);
+    g_loadedPanels.remove(panel);
     delete w;
     return 0;
 }

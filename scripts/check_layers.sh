@@ -31,8 +31,26 @@ for rule in "${forbidden[@]}"; do
   fi
 done
 
+# A unit is a header and its source file. No unit may include another that
+# includes it back.
+units=$(grep -rlE --include='*.cpp' --include='*.h' '^#include "' platform link gui popup logo app 2>/dev/null |
+  while read -r file; do
+    unit=${file%.*}
+    grep -hoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+\.h"' "$file" |
+      sed -E 's/.*"(.*)\.h"/\1/' | while read -r used; do
+        [ "$used" != "$unit" ] && echo "$unit $used"
+      done
+  done | sort -u)
+while read -r unit used; do
+  [ -n "$unit" ] || continue
+  if grep -qx "$used $unit" <<<"$units" && [[ "$unit" < "$used" ]]; then
+    echo "$unit and $used include each other"
+    found=1
+  fi
+done <<<"$units"
+
 if [ "$found" -ne 0 ]; then
-  echo "check_layers: the includes above point up a layer (platform <- link <- gui <- popup, logo <- app)" >&2
+  echo "check_layers: the includes above point up a layer (platform <- link <- gui <- popup, logo <- app) or go round" >&2
   exit 1
 fi
 
@@ -46,4 +64,4 @@ if [ "${#above_link[@]}" -gt 0 ] &&
   echo "check_layers: the lines above speak the protocol above link/; call the command's link function" >&2
   exit 1
 fi
-echo "check_layers: every include points down and the protocol stays in link/"
+echo "check_layers: every include points down, none goes round, and the protocol stays in link/"

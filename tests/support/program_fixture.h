@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/start_up.h"
+#include "gui/panels.h"
 #include "link/record.h"
 #include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"
