@@ -1,7 +1,8 @@
 #include "tests/support/program_fixture.h"
 
-#include "gui/controls.h"
+#include "app/program_panels.h"
 #include "app/program_state.h"
+#include "gui/controls.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -72,15 +73,7 @@ void LoadProgramPanels()
 {
     ForgetProgram();
     ASSERT_EQ(InitRunTime(1, g_argv), 0);
-    std::size_t count = 0;
-    const ControlInfo* controls = ControlList(&count);
-    RegisterControls(controls, count);
-    RegisterProgramCallbacks();
-    pHandle = LoadPanel(0, kPanelFile, PANEL);
-    pPara1 = LoadPanel(pHandle, kPanelFile, PARA1);
-    pPara2 = LoadPanel(pHandle, kPanelFile, PARA2);
-    pCalib = LoadPanel(pHandle, kPanelFile, CALIB);
-    ASSERT_GT(pCalib, 0);
+    ASSERT_EQ(LoadAllPanels(), 0);
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
 }
