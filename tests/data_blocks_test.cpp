@@ -89,7 +89,7 @@ TEST_F(DataBlockTest, EachOffsetFillsItsQuarterOfTheChosenArray)
         expected[5] = std::uint8_t(c.offset & 0xFF);
         expected[7] = std::uint8_t(c.source);
         EXPECT_EQ(requests[0].bytes, expected);
-        EXPECT_EQ(parameter[1], 9);
+        EXPECT_EQ(parameter[kRecCommand], CMD_DATA_BLOCK);
         EXPECT_EQ(StatusText(), "Data[64] block received!");
 
         const sim::Curve source = c.source == 0 ? sensor->video() : sensor->thresholdCurve();

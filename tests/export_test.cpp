@@ -101,7 +101,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     // frozen object, between the setpoint's limits.
     const auto newest = CsvFields(rows.back());
     EXPECT_EQ(newest[4], std::to_string(sensor->live().mvalue));
-    EXPECT_EQ(newest[3], std::to_string(parameter[9]));
+    EXPECT_EQ(newest[3], std::to_string(parameter[kRecSetpoint]));
 }
 
 TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)

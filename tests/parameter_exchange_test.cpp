@@ -100,9 +100,9 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     if (c.answers) {
         EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(parameter[3 + i], kBank0[i]) << "bank 0 word " << i;
+            EXPECT_EQ(parameter[kRecDynPower + i], kBank0[i]) << "bank 0 word " << i;
         for (int i = 0; i < 11; ++i)
-            EXPECT_EQ(parameter[18 + i], kBank1[i]) << "bank 1 word " << i;
+            EXPECT_EQ(parameter[kRecDynThreshold + i], kBank1[i]) << "bank 1 word " << i;
         EXPECT_EQ(StoredSlope(), 1536u);
         EXPECT_EQ(StoredOffset(), 29990u);
         // And the pages show it.
@@ -157,7 +157,7 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     SetCtrlVal(pPara2, PARA2_SETPOINT, 444);
     SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
     SetCtrlVal(pCalib, CALIB_OFFSET, -10.0);
-    parameter[0] = 0;
+    parameter[kRecSync] = 0;
     sensor->clearWire();
 
     const StatusLog log(true);
@@ -176,12 +176,12 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     EXPECT_EQ(wire[1].payload[11], 1536);  // stored slope, low word
     EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(wire[0].payload[i], parameter[3 + i]) << "bank 0 word " << i;
+        EXPECT_EQ(wire[0].payload[i], parameter[kRecDynPower + i]) << "bank 0 word " << i;
         EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? 18 + i : 19 + i]) << "bank 1 word " << i;
     }
-    EXPECT_EQ(parameter[0], 0x55);
-    EXPECT_EQ(parameter[1], c.command);
-    EXPECT_EQ(parameter[2], 1);
+    EXPECT_EQ(parameter[kRecSync], 0x55);
+    EXPECT_EQ(parameter[kRecCommand], c.command);
+    EXPECT_EQ(parameter[kRecSubCode], 1);
     // No reply is awaited: the second frame written is all it reports.
     EXPECT_EQ(StatusText(), "Line Ok!");
 
@@ -245,10 +245,10 @@ protected:
     void Arrange(karvo::sim::SimSensor& s) override
     {
         Bank bank0 = kBank0;
-        bank0[2] = 1;  // threshold mode 1: the slider shows parameter[18]
-        bank0[14] = 5; // parameter[17], the sensor mode
+        bank0[2] = 1;  // threshold mode 1: the slider shows kRecDynThreshold
+        bank0[14] = 5; // kRecModeSwitch, the sensor mode
         Bank bank1 = kBank1;
-        bank1[0] = 40000; // parameter[18]
+        bank1[0] = 40000; // kRecDynThreshold
         s.setRamBank(0, bank0);
         s.setRamBank(1, bank1);
     }
@@ -267,8 +267,8 @@ protected:
 
 TEST_F(HeldWordsTest, SendKeepsThemUntilTheOperatorChangesThem)
 {
-    ASSERT_EQ(parameter[17], 5);
-    ASSERT_EQ(parameter[18], 40000);
+    ASSERT_EQ(parameter[kRecModeSwitch], 5);
+    ASSERT_EQ(parameter[kRecDynThreshold], 40000);
     auto* page = static_cast<QWidget*>(PanelWidget(pPara2));
     EXPECT_EQ(page->findChild<QSlider*>("PARA2_SLIDEVIDEOTHRESHOLD")->value(), 1000)
         << "shown at its end";

@@ -121,7 +121,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     const unsigned int um = std::stoul(last[4]) + 65536u * std::stoul(last[5]);
     EXPECT_EQ(um, umValue);
     EXPECT_EQ(std::stoi(last[3]), Mvalue);
-    EXPECT_EQ(std::stoi(last[6]), parameter[9]);
+    EXPECT_EQ(std::stoi(last[6]), parameter[kRecSetpoint]);
     EXPECT_EQ(std::stoi(last[7]), tol);
     EXPECT_EQ(std::stoi(last[8]), edcnt);
     EXPECT_EQ(std::stoi(last[16]), trk_flag);

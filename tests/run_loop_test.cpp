@@ -151,7 +151,7 @@ TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
     for (std::size_t i = 1; i < requests.size(); ++i)
         for (int w = 0; w < 15; ++w)
             ASSERT_EQ(requests[i].bytes[6 + 2 * w] * 256 + requests[i].bytes[7 + 2 * w],
-                      parameter[3 + w])
+                      parameter[kRecDynPower + w])
                 << "request " << i << " word " << w;
 
     // The last frame is on the panel.
