@@ -230,13 +230,13 @@ protected:
         return n;
     }
 
-    // The complete bytes of the last command-12 request on the wire.
-    std::vector<std::uint8_t> lastCalibrationBytes() const
+    // The last calibration request on the wire.
+    WireRequest lastCalibrationRequest() const
     {
-        std::vector<std::uint8_t> last;
-        for (const sim::WireRecord& r : sensor->requests())
-            if (r.command == 12)
-                last = r.bytes;
+        WireRequest last;
+        for (const WireRequest& r : WireRequests(*sensor))
+            if (r.command == CMD_CALIBRATION)
+                last = r;
         return last;
     }
 
@@ -438,19 +438,14 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              expectFinished();
              EXPECT_EQ(flagstep1, 0);
              EXPECT_EQ(flagstep2, 0);
-             std::vector<std::uint8_t> expected(36, 0);
-             const std::uint8_t head[] = {0x00,
-                                          0x55,
-                                          0x00,
-                                          0x0C,
-                                          0x00,
-                                          0x02,
-                                          std::uint8_t(slope >> 8),
-                                          std::uint8_t(slope & 0xFF),
-                                          0x74,
-                                          0xF9};
-             std::copy(std::begin(head), std::end(head), expected.begin());
-             EXPECT_EQ(lastCalibrationBytes(), expected);
+             const WireRequest take = lastCalibrationRequest();
+             EXPECT_EQ(take.sync, 0x55);
+             EXPECT_EQ(take.command, CMD_CALIBRATION);
+             EXPECT_EQ(take.subCode, 2);
+             std::vector<unsigned short> expected(15, 0);
+             expected[0] = (unsigned short)slope;
+             expected[1] = 29945; // the offset, +30000
+             EXPECT_EQ(take.payload, expected);
              EXPECT_EQ(sensor->ramBank(1)[sim::kSlopeLow], slope);
              EXPECT_EQ(sensor->ramBank(1)[sim::kOffsetLow], 29945);
              expectShownCalibration(slope, 29945);

@@ -96,14 +96,15 @@ TEST_F(RawFrameTest, RequestCarriesPPAndTheReplyLandsInPP)
 
     ASSERT_EQ(PushGETRAW(), 1);
 
-    const auto requests = sensor->requests();
+    const std::vector<WireRequest> requests = WireRequests(*sensor);
     ASSERT_EQ(requests.size(), 1u);
-    std::vector<std::uint8_t> expected = {0x00, 0x55, 0x00, 0x08, 0x00, 0x00};
-    for (int i = 0; i < 15; ++i) {
-        expected.push_back(std::uint8_t(i + 1));
-        expected.push_back(std::uint8_t(i + 1));
-    }
-    EXPECT_EQ(requests[0].bytes, expected);
+    EXPECT_EQ(requests[0].sync, 0x55);
+    EXPECT_EQ(requests[0].command, CMD_RAW_FRAME);
+    EXPECT_EQ(requests[0].subCode, 0);
+    std::vector<unsigned short> expected;
+    for (int i = 0; i < 15; ++i)
+        expected.push_back((unsigned short)(0x0101 * (i + 1)));
+    EXPECT_EQ(requests[0].payload, expected);
     EXPECT_EQ(parameter[kRecCommand], CMD_RAW_FRAME);
     EXPECT_EQ(parameter[kRecSubCode], 0);
     EXPECT_EQ(StatusText(), "Line Ok!");

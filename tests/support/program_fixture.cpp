@@ -247,6 +247,7 @@ std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor)
         w.command = r.command;
         w.time = r.time;
         if (r.bytes.size() >= 36) {
+            w.sync = r.bytes[0] * 256 + r.bytes[1];
             w.subCode = r.bytes[4] * 256 + r.bytes[5];
             for (int i = 0; i < 15; ++i)
                 w.payload.push_back(
