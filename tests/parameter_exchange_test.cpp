@@ -161,7 +161,9 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     sensor->clearWire();
 
     const StatusLog log(true);
+    const double pressedAt = Timer();
     press(PANEL_BTNSEND);
+    const double sendTook = Timer() - pressedAt;
     ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
     const std::vector<std::string> texts = {"Transmit...", "Transmit ...", "Line Ok!"};
     EXPECT_EQ(log.texts(), texts);
@@ -171,23 +173,31 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     ASSERT_EQ(wire.size(), 2u);
     const std::vector<double> writes = log.writeTimes();
     EXPECT_LT(writes[1] - writes[0], 0.5) << "no reply is awaited between the banks";
-    EXPECT_EQ(wire[0].payload[6], 444);    // setpoint
-    EXPECT_EQ(wire[0].payload[7], 33);     // upper tolerance
+    EXPECT_EQ(wire[0].payload[kRecSetpoint - kRecDynPower], 444);
+    EXPECT_EQ(wire[0].payload[kRecTolUp - kRecDynPower], 33);
     EXPECT_EQ(wire[1].payload[11], 1536);  // stored slope, low word
     EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(wire[0].payload[i], parameter[kRecDynPower + i]) << "bank 0 word " << i;
-        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? 18 + i : 19 + i]) << "bank 1 word " << i;
+        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? kRecDynThreshold + i : kRecSlopeLow + (i - 11)]) << "bank 1 word " << i;
     }
     EXPECT_EQ(parameter[kRecSync], 0x55);
     EXPECT_EQ(parameter[kRecCommand], c.command);
     EXPECT_EQ(parameter[kRecSubCode], 1);
-    // No reply is awaited: the second frame written is all it reports.
+    // No reply is awaited: the second frame written is all it reports, and
+    // the press ends without waiting out a time-out.
     EXPECT_EQ(StatusText(), "Line Ok!");
+    EXPECT_LT(sendTook, TIMEOUT) << "Send waited for an answer";
+    if (!c.answers) {
+        // The sensor answered nothing all along: not even a line check now.
+        EXPECT_TRUE(sensor->replies().empty());
+        EXPECT_EQ(CheckComLine(com), 0);
+        sensor->clearFaults();
+    }
 
     Pump(0.1);
     const Bank stored0 = c.command == 1 ? sensor->ramBank(0) : sensor->eepromBank(0);
-    EXPECT_EQ(stored0[6], 444);
+    EXPECT_EQ(stored0[kRecSetpoint - kRecDynPower], 444);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SendTest,
