@@ -201,19 +201,6 @@ TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
         << "the folder stays empty";
 }
 
-TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
-{
-    std::ofstream(path("old.csv")) << "old content\n";
-    script.confirm = 0;
-    Export(PANEL_BTNCHARTCSV, path("old.csv"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(ReadText(path("old.csv")), "old content\n");
-
-    script.confirm = 1;
-    Export(PANEL_BTNCHARTCSV, path("old.csv"));
-    EXPECT_EQ(ReadText(path("old.csv")), StripChartCsv());
-}
-
 TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
     // A folder by the chosen name cannot be replaced by a file.

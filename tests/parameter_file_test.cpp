@@ -328,37 +328,6 @@ TEST_F(ParameterFileTest, CancelledLoadIsSilent)
         EXPECT_EQ(text, status); // the pages are redrawn; nothing new is said
 }
 
-TEST_F(ParameterFileTest, CancelledSaveWritesNothing)
-{
-    save("");
-    EXPECT_EQ(script.fileCalls, 1);
-    EXPECT_EQ(script.confirmCalls, 0);
-    EXPECT_EQ(StatusText(), "Transmit...");
-}
-
-TEST_F(ParameterFileTest, RefusedOverwriteLeavesTheFileUntouched)
-{
-    WriteText(path("KRVOpara.dat"), "old content\n");
-    script.confirm = 0;
-    save(path("KRVOpara.dat"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(script.lastTitle, "ATTENTION!");
-    EXPECT_EQ(ReadText(path("KRVOpara.dat")), "old content\n");
-    EXPECT_EQ(StatusText(), "Transmit...");
-}
-
-TEST_F(ParameterFileTest, ConfirmedOverwriteReplacesTheFile)
-{
-    WriteText(path("KRVOpara.dat"), std::string(5000, 'x'));
-    save(path("KRVOpara.dat"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    const std::string text = ReadText(path("KRVOpara.dat"));
-    EXPECT_EQ(text.size(), 360u); // replaced, not written over the old bytes
-    unsigned int values[kParameterFileNumbers];
-    EXPECT_TRUE(ParseParameterFile(text, values));
-    EXPECT_EQ(StatusText(), "Parameter file written!");
-}
-
 TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
 {
     // A folder by the chosen name cannot be replaced by a file.

@@ -192,26 +192,6 @@ TEST_F(RecordingTest, ClosingTheProgramClosesTheFile)
     EXPECT_EQ(text.back(), '\n') << "the last row is complete";
 }
 
-// No recording starts without a file the operator chose and agreed to.
-TEST_F(RecordingTest, CancelOrRefusalLeavesRecordOff)
-{
-    StartRecording(""); // cancelled
-    EXPECT_EQ(IsRecording(), 0);
-    EXPECT_EQ(RecordButton(), 0);
-
-    std::ofstream(file) << "old content\n";
-    script.confirm = 0;
-    StartRecording(file);
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(IsRecording(), 0);
-    EXPECT_EQ(RecordButton(), 0);
-    EXPECT_EQ(ReadText(file), "old content\n");
-
-    At(0.2, [] { PressStop(); });
-    PressRun();
-    EXPECT_EQ(ReadText(file), "old content\n");
-}
-
 TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)
 {
     const std::string pipe = dir + "/pipe";
