@@ -5,6 +5,7 @@
 #include "tests/support/status_log.h"
 
 #include "link/line.h"
+#include "link/line_check.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
