@@ -77,14 +77,14 @@ protected:
         ccdsubpixel = 4096;
         pixB = 1;
         pixE = 1024;
-        parameter[6] = 3;
-        parameter[7] = 5;
-        parameter[8] = 1000;
-        parameter[9] = 512;
-        parameter[10] = 20;
-        parameter[11] = 20;
-        parameter[14] = 0;
-        parameter[16] = 0;
+        parameter[kRecEvalMode] = 3;
+        parameter[kRecLeftEdge] = 5;
+        parameter[kRecRightEdge] = 1000;
+        parameter[kRecSetpoint] = 512;
+        parameter[kRecTolUp] = 20;
+        parameter[kRecTolLo] = 20;
+        parameter[kRecHardwareMode] = 0;
+        parameter[kRecAnalogMode] = 0;
         SetStoredSlope(1024);
         Ledge = 300;
         Redge = 700;
@@ -150,16 +150,16 @@ TEST_F(BarGraphTest, ElementsByEdgeCountModeAndLimits)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        parameter[6] = (unsigned short)c.evalMode;
+        parameter[kRecEvalMode] = (unsigned short)c.evalMode;
         edcnt = (unsigned short)c.edges;
         Ledge = (unsigned short)c.ledge;
         Redge = (unsigned short)c.redge;
         mvstart = (unsigned short)c.start;
         mvend = (unsigned short)c.end;
-        parameter[9] = (unsigned short)c.setpoint;
-        parameter[10] = (unsigned short)c.tolUp;
-        parameter[11] = (unsigned short)c.tolLo;
-        parameter[14] = (unsigned short)c.hwMode;
+        parameter[kRecSetpoint] = (unsigned short)c.setpoint;
+        parameter[kRecTolUp] = (unsigned short)c.tolUp;
+        parameter[kRecTolLo] = (unsigned short)c.tolLo;
+        parameter[kRecHardwareMode] = (unsigned short)c.hwMode;
         pixB = (unsigned short)c.first;
         pixE = (unsigned short)c.last;
         ccdvirtpixel = (unsigned short)c.virtPixel;
@@ -209,10 +209,10 @@ TEST_F(BarGraphTest, ToleranceColourAtTheLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        parameter[9] = (unsigned short)c.setpoint;
-        parameter[10] = (unsigned short)c.tolUp;
-        parameter[11] = (unsigned short)c.tolLo;
-        parameter[14] = (unsigned short)c.hwMode;
+        parameter[kRecSetpoint] = (unsigned short)c.setpoint;
+        parameter[kRecTolUp] = (unsigned short)c.tolUp;
+        parameter[kRecTolLo] = (unsigned short)c.tolLo;
+        parameter[kRecHardwareMode] = (unsigned short)c.hwMode;
         Mvalue = (unsigned short)c.value;
         PlotVIDEOBarGraph();
         EXPECT_EQ(textColour(PANEL_MEASURE), c.colour);
@@ -228,7 +228,7 @@ TEST_F(BarGraphTest, AnalogValueByMode)
     const int expected[] = {321, 321, 400, 500, -100, 321, 321};
     for (int mode = 0; mode <= 6; ++mode) {
         SCOPED_TRACE(mode);
-        parameter[16] = (unsigned short)mode;
+        parameter[kRecAnalogMode] = (unsigned short)mode;
         PlotVIDEOBarGraph();
         EXPECT_EQ(IntValue(pHandle, PANEL_ANAVALUE), expected[mode]);
         EXPECT_EQ(IntValue(pHandle, PANEL_ANAMAX), 400);
@@ -258,9 +258,9 @@ TEST_F(BarGraphTest, IndicatorsShowTheFrame)
         SCOPED_TRACE(c.name);
         ccdtype = (unsigned short)c.type;
         SetStoredSlope(c.slope);
-        parameter[10] = (unsigned short)c.tolUp;
-        parameter[11] = (unsigned short)c.tolLo;
-        parameter[14] = (unsigned short)c.hwMode;
+        parameter[kRecTolUp] = (unsigned short)c.tolUp;
+        parameter[kRecTolLo] = (unsigned short)c.tolLo;
+        parameter[kRecHardwareMode] = (unsigned short)c.hwMode;
         PlotVIDEOBarGraph();
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLUP), c.up);
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, PANEL_TOLLO), c.lo);

@@ -107,34 +107,34 @@ TEST(LinFit, EqualMeasuredValuesHaveNoFiniteLine)
 
 TEST(StoredFormOfFit, TruncatesTowardZeroAndRefusesWhatCannotBeCarried)
 {
+    // clang-format off
     const struct {
         const char* name;
         double pixel0, pixel1, slope, offset, scale;
         FitVerdict verdict;
         unsigned int storedSlope, storedOffset;
     } cases[] = {
-        {"example, scale 1024", 241, 662, 33.2541567696, -54.2517814727, 1024, kFitCarried, 34052,
-         29945},
-        {"example, scale 512", 241, 662, 33.2541567696, -54.2517814727, 512, kFitCarried, 17026,
-         29945},
-        {"round numbers", 100, 500, 25.0, 2500.0, 1024, kFitCarried, 25600, 32500},
-        {"offset -0.5 truncates toward zero", 1, 2, 1.0, -0.5, 1024, kFitCarried, 1024, 29999},
-        {"smallest slope", 1, 2, 1.0 / 1024, 0, 1024, kFitCarried, 1, 30000},
-        {"largest slope", 1, 2, 65534.9 / 1024, 0, 1024, kFitCarried, 65534, 30000},
-        {"stored slope 65535", 1, 2, 65535.0 / 1024, 0, 1024, kFitSlopeOutOfRange, 0, 0},
-        {"lowest offset", 1, 2, 1, -30000.0, 1024, kFitCarried, 1024, 0},
-        {"highest offset", 1, 2, 1, 30000.9, 1024, kFitCarried, 1024, 60000},
-        {"equal measured values", 241, 241, kInf, kNaN, 1024, kFitEqualPixels, 0, 0},
-        {"slope not a number", 1, 2, kNaN, 0, 1024, kFitNotFinite, 0, 0},
-        {"offset infinite", 1, 2, 1, -kInf, 1024, kFitNotFinite, 0, 0},
-        {"slope below 1/scale", 1, 2, 0.9 / 1024, 0, 1024, kFitSlopeOutOfRange, 0, 0},
-        {"falling line", 1, 2, -25.0, 0, 1024, kFitSlopeOutOfRange, 0, 0},
-        {"slope 64", 1, 2, 64.0, 0, 1024, kFitSlopeOutOfRange, 0, 0},
-        {"slope 128 against 512", 1, 2, 128.0, 0, 512, kFitSlopeOutOfRange, 0, 0},
-        {"huge slope", 1, 2, 1e300, 0, 1024, kFitSlopeOutOfRange, 0, 0},
-        {"offset below -30000", 1, 2, 1, -30001.0, 1024, kFitOffsetOutOfRange, 0, 0},
-        {"offset above 30000", 1, 2, 1, 30001.0, 1024, kFitOffsetOutOfRange, 0, 0},
+        {"example, scale 1024",               241, 662, 33.2541567696,  -54.2517814727, 1024, kFitCarried,          34052, 29945},
+        {"example, scale 512",                241, 662, 33.2541567696,  -54.2517814727, 512,  kFitCarried,          17026, 29945},
+        {"round numbers",                     100, 500, 25.0,           2500.0,         1024, kFitCarried,          25600, 32500},
+        {"offset -0.5 truncates toward zero", 1,   2,   1.0,            -0.5,           1024, kFitCarried,          1024,  29999},
+        {"smallest slope",                    1,   2,   1.0 / 1024,     0,              1024, kFitCarried,          1,     30000},
+        {"largest slope",                     1,   2,   65534.9 / 1024, 0,              1024, kFitCarried,          65534, 30000},
+        {"stored slope 65535",                1,   2,   65535.0 / 1024, 0,              1024, kFitSlopeOutOfRange,  0,     0},
+        {"lowest offset",                     1,   2,   1,              -30000.0,       1024, kFitCarried,          1024,  0},
+        {"highest offset",                    1,   2,   1,              30000.9,        1024, kFitCarried,          1024,  60000},
+        {"equal measured values",             241, 241, kInf,           kNaN,           1024, kFitEqualPixels,      0,     0},
+        {"slope not a number",                1,   2,   kNaN,           0,              1024, kFitNotFinite,        0,     0},
+        {"offset infinite",                   1,   2,   1,              -kInf,          1024, kFitNotFinite,        0,     0},
+        {"slope below 1/scale",               1,   2,   0.9 / 1024,     0,              1024, kFitSlopeOutOfRange,  0,     0},
+        {"falling line",                      1,   2,   -25.0,          0,              1024, kFitSlopeOutOfRange,  0,     0},
+        {"slope 64",                          1,   2,   64.0,           0,              1024, kFitSlopeOutOfRange,  0,     0},
+        {"slope 128 against 512",             1,   2,   128.0,          0,              512,  kFitSlopeOutOfRange,  0,     0},
+        {"huge slope",                        1,   2,   1e300,          0,              1024, kFitSlopeOutOfRange,  0,     0},
+        {"offset below -30000",               1,   2,   1,              -30001.0,       1024, kFitOffsetOutOfRange, 0,     0},
+        {"offset above 30000",                1,   2,   1,              30001.0,        1024, kFitOffsetOutOfRange, 0,     0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         unsigned int slope = 0, offset = 0;
@@ -230,13 +230,13 @@ protected:
         return n;
     }
 
-    // The complete bytes of the last command-12 request on the wire.
-    std::vector<std::uint8_t> lastCalibrationBytes() const
+    // The last calibration request on the wire.
+    WireRequest lastCalibrationRequest() const
     {
-        std::vector<std::uint8_t> last;
-        for (const sim::WireRecord& r : sensor->requests())
-            if (r.command == 12)
-                last = r.bytes;
+        WireRequest last;
+        for (const WireRequest& r : WireRequests(*sensor))
+            if (r.command == CMD_CALIBRATION)
+                last = r;
         return last;
     }
 
@@ -438,19 +438,14 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              expectFinished();
              EXPECT_EQ(flagstep1, 0);
              EXPECT_EQ(flagstep2, 0);
-             std::vector<std::uint8_t> expected(36, 0);
-             const std::uint8_t head[] = {0x00,
-                                          0x55,
-                                          0x00,
-                                          0x0C,
-                                          0x00,
-                                          0x02,
-                                          std::uint8_t(slope >> 8),
-                                          std::uint8_t(slope & 0xFF),
-                                          0x74,
-                                          0xF9};
-             std::copy(std::begin(head), std::end(head), expected.begin());
-             EXPECT_EQ(lastCalibrationBytes(), expected);
+             const WireRequest take = lastCalibrationRequest();
+             EXPECT_EQ(take.sync, 0x55);
+             EXPECT_EQ(take.command, CMD_CALIBRATION);
+             EXPECT_EQ(take.subCode, 2);
+             std::vector<unsigned short> expected(15, 0);
+             expected[0] = (unsigned short)slope;
+             expected[1] = 29945; // the offset, +30000
+             EXPECT_EQ(take.payload, expected);
              EXPECT_EQ(sensor->ramBank(1)[sim::kSlopeLow], slope);
              EXPECT_EQ(sensor->ramBank(1)[sim::kOffsetLow], 29945);
              expectShownCalibration(slope, 29945);

@@ -80,16 +80,15 @@ TEST_F(DataBlockTest, EachOffsetFillsItsQuarterOfTheChosenArray)
 
         ASSERT_EQ(readOneBlock(c.offset, c.source), 1);
 
-        const auto requests = sensor->requests();
+        const std::vector<WireRequest> requests = WireRequests(*sensor);
         ASSERT_EQ(requests.size(), 1u);
-        std::vector<std::uint8_t> expected(36, 0);
-        expected[1] = 0x55;
-        expected[3] = 9;
-        expected[4] = std::uint8_t(c.offset >> 8);
-        expected[5] = std::uint8_t(c.offset & 0xFF);
-        expected[7] = std::uint8_t(c.source);
-        EXPECT_EQ(requests[0].bytes, expected);
-        EXPECT_EQ(parameter[1], 9);
+        EXPECT_EQ(requests[0].sync, 0x55);
+        EXPECT_EQ(requests[0].command, CMD_DATA_BLOCK);
+        EXPECT_EQ(requests[0].subCode, c.offset);
+        std::vector<unsigned short> expected(15, 0);
+        expected[0] = (unsigned short)c.source;
+        EXPECT_EQ(requests[0].payload, expected);
+        EXPECT_EQ(parameter[kRecCommand], CMD_DATA_BLOCK);
         EXPECT_EQ(StatusText(), "Data[64] block received!");
 
         const sim::Curve source = c.source == 0 ? sensor->video() : sensor->thresholdCurve();
@@ -226,8 +225,8 @@ TEST_F(DataBlockTest, WholeArrayInFourBlocksThenFramesAgain)
     EXPECT_EQ(ReadDataArray(1), 1);
 
     std::vector<int> offsets;
-    for (const auto& r : sensor->requests())
-        offsets.push_back(r.bytes[4] * 256 + r.bytes[5]);
+    for (const WireRequest& r : WireRequests(*sensor))
+        offsets.push_back(r.subCode);
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{9, 9, 9, 9}));
     EXPECT_EQ(offsets, (std::vector<int>{0, 64, 128, 192}));
     const sim::Curve curve = testCurve();

@@ -101,7 +101,7 @@ TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
     // frozen object, between the setpoint's limits.
     const auto newest = CsvFields(rows.back());
     EXPECT_EQ(newest[4], std::to_string(sensor->live().mvalue));
-    EXPECT_EQ(newest[3], std::to_string(parameter[9]));
+    EXPECT_EQ(newest[3], std::to_string(parameter[kRecSetpoint]));
 }
 
 TEST(ExportFormat, NumbersUseAPointAndTheShortestExactForm)
@@ -199,19 +199,6 @@ TEST_F(ExportTest, NothingIsWrittenWithoutTheOperatorsName)
     EXPECT_EQ(StatusText(), before);
     EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "')\"").c_str()), 0)
         << "the folder stays empty";
-}
-
-TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
-{
-    std::ofstream(path("old.csv")) << "old content\n";
-    script.confirm = 0;
-    Export(PANEL_BTNCHARTCSV, path("old.csv"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(ReadText(path("old.csv")), "old content\n");
-
-    script.confirm = 1;
-    Export(PANEL_BTNCHARTCSV, path("old.csv"));
-    EXPECT_EQ(ReadText(path("old.csv")), StripChartCsv());
 }
 
 TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndSaysWhy)

@@ -73,8 +73,8 @@ TEST_F(ProgramTest, ConnectionSequenceSendsItsFramesInOrderWithPauses)
     // Each step waits 0.1 s after the previous one was answered.
     for (std::size_t i = 1; i < wire.size(); ++i) {
         const double gap = wire[i].time - wire[i - 1].time;
-        EXPECT_GE(gap, 0.09) << "before request "
-                             << i; // 0.1 s, less the jitter of the sensor thread noting requests
+        // 0.1 s, less the jitter of the sensor thread noting requests.
+        EXPECT_GE(gap, 0.09) << "before request " << i;
         EXPECT_LT(gap, 0.6) << "before request " << i;
     }
     EXPECT_EQ(StatusText(), "KARVO-LS V3.00 sim");
@@ -147,44 +147,29 @@ const char* const kRes250[4] = {"CCD-Sensor: 1024 pixel; 25\xC2\xB5m pixel-pitch
                                 "2048 subpixel;", "25.6mm working range",
                                 "+/- 12.5\xC2\xB5m resolution"};
 
-#define LINES(a)                                                                                   \
-    {                                                                                              \
-        a[0], a[1], a[2], a[3]                                                                     \
-    }
-#define UNCHANGED                                                                                  \
-    {                                                                                              \
-        nullptr, nullptr, nullptr, nullptr                                                         \
-    }
+// clang-format off
+#define LINES(a) {a[0], a[1], a[2], a[3]}
+#define UNCHANGED {nullptr, nullptr, nullptr, nullptr}
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, SensorTypeTest,
-    ::testing::Values(TypeCase{"Type1Res20", makeId(1, 20, 2048, 256), LINES(kRes20), kGainOn,
-                               kGainOff, 2048, 256, -1},
-                      TypeCase{"Type1OtherRes", makeId(1, 40, 1024, 1000), LINES(kResourceLines),
-                               kGainOn, kGainOff, 1024, 1024, -1},
-                      TypeCase{"Type2Res350", makeId(2, 350, 1024, 256), LINES(kRes350), kGainOn,
-                               kGainOff, 1024, 256, -1},
-                      TypeCase{"Type2Res250", makeId(2, 250, 2048, 1000), LINES(kRes250), kGainOn,
-                               kGainOff, 2048, 1024, -1},
-                      TypeCase{"Type2OtherRes", makeId(2, 300, 512, 256), UNCHANGED, kGainOn,
-                               kGainOff, 1024, 1024, -1},
-                      TypeCase{"Type3", makeId(3, 20, 2048, 256, 300, 4000), UNCHANGED, kGainOn,
-                               kGainOff, 1024, 1024, 4000},
-                      TypeCase{"Type4", makeId(4, 20, 1024, 256, 300, 2000), UNCHANGED, kGainOn,
-                               kGainOff, 512, 1024, 2000},
-                      TypeCase{"Type101", makeId(101, 20, 256), UNCHANGED, "ADC-CONVERSION",
-                               "DIG-COMPARATION", 256, 1024, -1},
-                      TypeCase{"Type102Soft220", makeId(102, 20, 768, 1024, 220), UNCHANGED,
-                               "ADC-CNV", "DIG-COMPARATION", 768, 1024, -1},
-                      TypeCase{"Type102Soft221", makeId(102, 20, 768, 1024, 221), UNCHANGED,
-                               kGainOn, kGainOff, 768, 1024, -1},
-                      TypeCase{"Type103", makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED,
-                               "ADC-CONVERSION", "DIG-COMPARATION", 900, 1024, -1},
-                      TypeCase{"Type104", makeId(104, 20, 1536), UNCHANGED, "ADC-CONVERSION",
-                               "DIG-COMPARATION", 1536, 1024, -1},
-                      TypeCase{"OtherType", makeId(77, 20, 1024), UNCHANGED, "ADC-CONVERSION",
-                               "DIG-COMPARATION", 1024, 1024, -1}),
+// Each row: name, identity, the four information lines (UNCHANGED: the panel
+// file's stay), the switch's on and off texts, pixE, ADCMAX, the strip chart's
+// maximum (-1: not set by the type).
+INSTANTIATE_TEST_SUITE_P(Types, SensorTypeTest, ::testing::Values(
+    TypeCase{"Type1Res20",     makeId(1, 20, 2048, 256),                    LINES(kRes20),         kGainOn,          kGainOff,          2048, 256,  -1},
+    TypeCase{"Type1OtherRes",  makeId(1, 40, 1024, 1000),                   LINES(kResourceLines), kGainOn,          kGainOff,          1024, 1024, -1},
+    TypeCase{"Type2Res350",    makeId(2, 350, 1024, 256),                   LINES(kRes350),        kGainOn,          kGainOff,          1024, 256,  -1},
+    TypeCase{"Type2Res250",    makeId(2, 250, 2048, 1000),                  LINES(kRes250),        kGainOn,          kGainOff,          2048, 1024, -1},
+    TypeCase{"Type2OtherRes",  makeId(2, 300, 512, 256),                    UNCHANGED,             kGainOn,          kGainOff,          1024, 1024, -1},
+    TypeCase{"Type3",          makeId(3, 20, 2048, 256, 300, 4000),         UNCHANGED,             kGainOn,          kGainOff,          1024, 1024, 4000},
+    TypeCase{"Type4",          makeId(4, 20, 1024, 256, 300, 2000),         UNCHANGED,             kGainOn,          kGainOff,          512,  1024, 2000},
+    TypeCase{"Type101",        makeId(101, 20, 256),                        UNCHANGED,             "ADC-CONVERSION", "DIG-COMPARATION", 256,  1024, -1},
+    TypeCase{"Type102Soft220", makeId(102, 20, 768, 1024, 220),             UNCHANGED,             "ADC-CNV",        "DIG-COMPARATION", 768,  1024, -1},
+    TypeCase{"Type102Soft221", makeId(102, 20, 768, 1024, 221),             UNCHANGED,             kGainOn,          kGainOff,          768,  1024, -1},
+    TypeCase{"Type103",        makeId(103, 20, 1024, 1024, 300, 1024, 900), UNCHANGED,             "ADC-CONVERSION", "DIG-COMPARATION", 900,  1024, -1},
+    TypeCase{"Type104",        makeId(104, 20, 1536),                       UNCHANGED,             "ADC-CONVERSION", "DIG-COMPARATION", 1536, 1024, -1},
+    TypeCase{"OtherType",      makeId(77, 20, 1024),                        UNCHANGED,             "ADC-CONVERSION", "DIG-COMPARATION", 1024, 1024, -1}),
     [](const ::testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 // ---- spacing of the video samples ---------------------------------------------
 

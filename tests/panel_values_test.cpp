@@ -27,10 +27,10 @@ protected:
 TEST_F(PanelValuesTest, StartUpTakesTheControlDefaultsIntoTheRecord)
 {
     // The panel file's defaults replace InitVars' start values.
-    EXPECT_EQ(parameter[10], IntValue(pPara1, PARA1_NEDITTOLUP));
-    EXPECT_EQ(parameter[11], IntValue(pPara1, PARA1_NEDITTOLLO));
-    EXPECT_EQ(parameter[13], IntValue(pPara1, PARA1_DROPAVERAGE));
-    EXPECT_EQ(parameter[4], IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD));
+    EXPECT_EQ(parameter[kRecTolUp], IntValue(pPara1, PARA1_NEDITTOLUP));
+    EXPECT_EQ(parameter[kRecTolLo], IntValue(pPara1, PARA1_NEDITTOLLO));
+    EXPECT_EQ(parameter[kRecAveraging], IntValue(pPara1, PARA1_DROPAVERAGE));
+    EXPECT_EQ(parameter[kRecStaticThreshold], IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD));
     EXPECT_EQ(StoredSlope(), 1024u);
     EXPECT_EQ(StoredOffset(), 30000u);
 }
@@ -69,7 +69,7 @@ TEST_F(PanelValuesTest, RepairsOutOfRangeWordsInRecordAndDisplay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GetPanelValues(); // a valid record from the panel defaults
-        parameter[5] = 0;
+        parameter[kRecThresholdMode] = 0;
         parameter[c.word] = c.in;
         SetPanelValues();
         EXPECT_EQ(parameter[c.word], c.out);
@@ -79,8 +79,8 @@ TEST_F(PanelValuesTest, RepairsOutOfRangeWordsInRecordAndDisplay)
 
 TEST_F(PanelValuesTest, StaticThresholdFillsTheFlatCurveFromTheRepairedLevel)
 {
-    parameter[5] = 0;
-    parameter[4] = 5;
+    parameter[kRecThresholdMode] = 0;
+    parameter[kRecStaticThreshold] = 5;
     SetPanelValues();
     for (unsigned short v : thdArray)
         ASSERT_EQ(v, 102); // 1024 x 10 / 100, truncated
@@ -94,9 +94,9 @@ TEST_F(PanelValuesTest, StaticThresholdFillsTheFlatCurveFromTheRepairedLevel)
 
 TEST_F(PanelValuesTest, StoredThresholdModeShowsTheDynamicLevelAndTheStoredCurve)
 {
-    parameter[5] = 1;
-    parameter[4] = 300;
-    parameter[18] = 40;
+    parameter[kRecThresholdMode] = 1;
+    parameter[kRecStaticThreshold] = 300;
+    parameter[kRecDynThreshold] = 40;
     thdArrayEE[0] = 777;
     SetPanelValues();
     EXPECT_EQ(IntValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD), 40);
@@ -110,8 +110,8 @@ TEST_F(PanelValuesTest, StoredThresholdModeShowsTheDynamicLevelAndTheStoredCurve
     // and still gives the flat curve.
     SetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 60);
     GetPanelValues();
-    EXPECT_EQ(parameter[18], 60);
-    EXPECT_EQ(parameter[4], 300);
+    EXPECT_EQ(parameter[kRecDynThreshold], 60);
+    EXPECT_EQ(parameter[kRecStaticThreshold], 300);
     EXPECT_EQ(thdArray[255], 1024 * 300 / 100);
 }
 
@@ -123,8 +123,8 @@ TEST_F(PanelValuesTest, ModesSetDimmingAndVisibility)
     } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 0, 1}, {3, 4, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hardware " << c.hardware << " analog " << c.analog);
-        parameter[14] = c.hardware;
-        parameter[16] = c.analog;
+        parameter[kRecHardwareMode] = c.hardware;
+        parameter[kRecAnalogMode] = c.analog;
         SetPanelValues();
         EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLUP, ATTR_DIMMED), c.tolDimmed);
         EXPECT_EQ(Attribute(pPara1, PARA1_NEDITTOLLO, ATTR_DIMMED), c.tolDimmed);
@@ -135,9 +135,9 @@ TEST_F(PanelValuesTest, ModesSetDimmingAndVisibility)
 
 TEST_F(PanelValuesTest, BarGraphShowsTheEdgesAndTheToleranceBand)
 {
-    parameter[7] = 100;
-    parameter[8] = 900;
-    parameter[9] = 500;
+    parameter[kRecLeftEdge] = 100;
+    parameter[kRecRightEdge] = 900;
+    parameter[kRecSetpoint] = 500;
     tol = 30;
     SetPanelValues();
     double x = 0, y = 0;

@@ -130,7 +130,7 @@ TEST_F(ProgramTest, AClickOnAHelpBoxClosesIt)
 
 TEST_F(ProgramTest, ModesSetDimmingAndVisibilityAtOnce)
 {
-    const auto before = parameter[14];
+    const auto before = parameter[kRecHardwareMode];
     const struct {
         int mode, dimmed;
     } hardware[] = {{3, 1}, {2, 0}, {1, 1}, {0, 0}};
@@ -149,7 +149,7 @@ TEST_F(ProgramTest, ModesSetDimmingAndVisibilityAtOnce)
         for (int display : {PANEL_ANAVALUE, PANEL_ANAMAX, PANEL_ANAMIN, PANEL_ANADECO})
             EXPECT_EQ(Attribute(pHandle, display, ATTR_VISIBLE), c.shown);
     }
-    EXPECT_EQ(parameter[14], before); // only GetPanelValues writes the record
+    EXPECT_EQ(parameter[kRecHardwareMode], before); // only GetPanelValues writes the record
 }
 
 TEST_F(ProgramTest, TolerancesShowInMillimetres)
@@ -165,7 +165,7 @@ TEST_F(ProgramTest, TolerancesShowInMillimetres)
         {1, 1536, 100, 0.15},
         {104, 1024, 50, 0.1}, // type 104 keeps its slope against 512
     };
-    const auto tolUp = parameter[10], tolLo = parameter[11];
+    const auto tolUp = parameter[kRecTolUp], tolLo = parameter[kRecTolLo];
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "type " << c.type << " slope " << c.storedSlope << " pixels " << c.pixels);
@@ -178,8 +178,8 @@ TEST_F(ProgramTest, TolerancesShowInMillimetres)
         EXPECT_NEAR(DoubleValue(pHandle, PANEL_TOLUP), c.mm, 1e-12);
         EXPECT_NEAR(DoubleValue(pHandle, PANEL_TOLLO), c.mm, 1e-12);
     }
-    EXPECT_EQ(parameter[10], tolUp);
-    EXPECT_EQ(parameter[11], tolLo);
+    EXPECT_EQ(parameter[kRecTolUp], tolUp);
+    EXPECT_EQ(parameter[kRecTolLo], tolLo);
 }
 
 TEST_F(ProgramTest, EvaluationEdgesStayOnTheLine)

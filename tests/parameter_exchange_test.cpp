@@ -5,6 +5,7 @@
 #include "tests/support/status_log.h"
 
 #include "link/line.h"
+#include "link/line_check.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -100,9 +101,9 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     if (c.answers) {
         EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(parameter[3 + i], kBank0[i]) << "bank 0 word " << i;
+            EXPECT_EQ(parameter[kRecDynPower + i], kBank0[i]) << "bank 0 word " << i;
         for (int i = 0; i < 11; ++i)
-            EXPECT_EQ(parameter[18 + i], kBank1[i]) << "bank 1 word " << i;
+            EXPECT_EQ(parameter[kRecDynThreshold + i], kBank1[i]) << "bank 1 word " << i;
         EXPECT_EQ(StoredSlope(), 1536u);
         EXPECT_EQ(StoredOffset(), 29990u);
         // And the pages show it.
@@ -157,11 +158,13 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     SetCtrlVal(pPara2, PARA2_SETPOINT, 444);
     SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
     SetCtrlVal(pCalib, CALIB_OFFSET, -10.0);
-    parameter[0] = 0;
+    parameter[kRecSync] = 0;
     sensor->clearWire();
 
     const StatusLog log(true);
+    const double pressedAt = Timer();
     press(PANEL_BTNSEND);
+    const double sendTook = Timer() - pressedAt;
     ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
     const std::vector<std::string> texts = {"Transmit...", "Transmit ...", "Line Ok!"};
     EXPECT_EQ(log.texts(), texts);
@@ -171,23 +174,31 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     ASSERT_EQ(wire.size(), 2u);
     const std::vector<double> writes = log.writeTimes();
     EXPECT_LT(writes[1] - writes[0], 0.5) << "no reply is awaited between the banks";
-    EXPECT_EQ(wire[0].payload[6], 444);    // setpoint
-    EXPECT_EQ(wire[0].payload[7], 33);     // upper tolerance
+    EXPECT_EQ(wire[0].payload[kRecSetpoint - kRecDynPower], 444);
+    EXPECT_EQ(wire[0].payload[kRecTolUp - kRecDynPower], 33);
     EXPECT_EQ(wire[1].payload[11], 1536);  // stored slope, low word
     EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(wire[0].payload[i], parameter[3 + i]) << "bank 0 word " << i;
-        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? 18 + i : 19 + i]) << "bank 1 word " << i;
+        EXPECT_EQ(wire[0].payload[i], parameter[kRecDynPower + i]) << "bank 0 word " << i;
+        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? kRecDynThreshold + i : kRecSlopeLow + (i - 11)]) << "bank 1 word " << i;
     }
-    EXPECT_EQ(parameter[0], 0x55);
-    EXPECT_EQ(parameter[1], c.command);
-    EXPECT_EQ(parameter[2], 1);
-    // No reply is awaited: the second frame written is all it reports.
+    EXPECT_EQ(parameter[kRecSync], 0x55);
+    EXPECT_EQ(parameter[kRecCommand], c.command);
+    EXPECT_EQ(parameter[kRecSubCode], 1);
+    // No reply is awaited: the second frame written is all it reports, and
+    // the press ends without waiting out a time-out.
     EXPECT_EQ(StatusText(), "Line Ok!");
+    EXPECT_LT(sendTook, TIMEOUT) << "Send waited for an answer";
+    if (!c.answers) {
+        // The sensor answered nothing all along: not even a line check now.
+        EXPECT_TRUE(sensor->replies().empty());
+        EXPECT_EQ(CheckComLine(com), 0);
+        sensor->clearFaults();
+    }
 
     Pump(0.1);
     const Bank stored0 = c.command == 1 ? sensor->ramBank(0) : sensor->eepromBank(0);
-    EXPECT_EQ(stored0[6], 444);
+    EXPECT_EQ(stored0[kRecSetpoint - kRecDynPower], 444);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SendTest,
@@ -245,10 +256,10 @@ protected:
     void Arrange(karvo::sim::SimSensor& s) override
     {
         Bank bank0 = kBank0;
-        bank0[2] = 1;  // threshold mode 1: the slider shows parameter[18]
-        bank0[14] = 5; // parameter[17], the sensor mode
+        bank0[2] = 1;  // threshold mode 1: the slider shows kRecDynThreshold
+        bank0[14] = 5; // kRecModeSwitch, the sensor mode
         Bank bank1 = kBank1;
-        bank1[0] = 40000; // parameter[18]
+        bank1[0] = 40000; // kRecDynThreshold
         s.setRamBank(0, bank0);
         s.setRamBank(1, bank1);
     }
@@ -267,8 +278,8 @@ protected:
 
 TEST_F(HeldWordsTest, SendKeepsThemUntilTheOperatorChangesThem)
 {
-    ASSERT_EQ(parameter[17], 5);
-    ASSERT_EQ(parameter[18], 40000);
+    ASSERT_EQ(parameter[kRecModeSwitch], 5);
+    ASSERT_EQ(parameter[kRecDynThreshold], 40000);
     auto* page = static_cast<QWidget*>(PanelWidget(pPara2));
     EXPECT_EQ(page->findChild<QSlider*>("PARA2_SLIDEVIDEOTHRESHOLD")->value(), 1000)
         << "shown at its end";

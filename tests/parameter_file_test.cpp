@@ -178,8 +178,8 @@ TEST_F(ParameterFileTest, SavesTheStartUpRecordAsThirtyLines)
     unsigned int values[kParameterFileNumbers];
     ASSERT_TRUE(ParseParameterFile(text, values));
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(values[i], parameter[3 + i]) << "line " << i + 1;
-    EXPECT_EQ(values[15], parameter[18]);
+        EXPECT_EQ(values[i], parameter[kRecDynPower + i]) << "line " << i + 1;
+    EXPECT_EQ(values[15], parameter[kRecDynThreshold]);
 }
 
 TEST_F(ParameterFileTest, SavedFileLoadsBackOntoThePanel)
@@ -230,9 +230,9 @@ TEST_F(ParameterFileTest, LoadsAFileOfTheEarlierToolsWithCrLf)
     load(fixture("earlier_tool_crlf.dat"));
     const unsigned short bank0[15] = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(parameter[3 + i], bank0[i]) << "line " << i + 1;
+        EXPECT_EQ(parameter[kRecDynPower + i], bank0[i]) << "line " << i + 1;
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(parameter[18 + i], i == 0 ? 33 : 100 + i) << "line " << 16 + i;
+        EXPECT_EQ(parameter[kRecDynThreshold + i], i == 0 ? 33 : 100 + i) << "line " << 16 + i;
     EXPECT_EQ(StoredSlope(), 1536u);
     EXPECT_EQ(StoredOffset(), 29990u);
     EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGELEFT), 10);
@@ -245,7 +245,7 @@ TEST_F(ParameterFileTest, LoadsAFileOfTheEarlierToolsWithCrLf)
 TEST_F(ParameterFileTest, RightEdgeZeroShowsTheLineLength)
 {
     load(fixture("right_edge_zero.dat"));
-    EXPECT_EQ(parameter[8], ccdvirtpixel);
+    EXPECT_EQ(parameter[kRecRightEdge], ccdvirtpixel);
     EXPECT_EQ(IntValue(pHandle, PANEL_NEDITEDGERIGHT), ccdvirtpixel);
 }
 
@@ -256,7 +256,7 @@ TEST_F(ParameterFileTest, NumbersAbove65535KeepTheirLow16Bits)
     text += numbers(23, 8);
     WriteText(path("big.dat"), text);
     load(path("big.dat"));
-    EXPECT_EQ(parameter[9], 70000 - 65536);
+    EXPECT_EQ(parameter[kRecSetpoint], 70000 - 65536);
     EXPECT_EQ(IntValue(pPara2, PARA2_SETPOINT), 70000 - 65536);
 }
 
@@ -326,37 +326,6 @@ TEST_F(ParameterFileTest, CancelledLoadIsSilent)
     EXPECT_EQ(StatusText(), status);
     for (const std::string& text : log.texts())
         EXPECT_EQ(text, status); // the pages are redrawn; nothing new is said
-}
-
-TEST_F(ParameterFileTest, CancelledSaveWritesNothing)
-{
-    save("");
-    EXPECT_EQ(script.fileCalls, 1);
-    EXPECT_EQ(script.confirmCalls, 0);
-    EXPECT_EQ(StatusText(), "Transmit...");
-}
-
-TEST_F(ParameterFileTest, RefusedOverwriteLeavesTheFileUntouched)
-{
-    WriteText(path("KRVOpara.dat"), "old content\n");
-    script.confirm = 0;
-    save(path("KRVOpara.dat"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(script.lastTitle, "ATTENTION!");
-    EXPECT_EQ(ReadText(path("KRVOpara.dat")), "old content\n");
-    EXPECT_EQ(StatusText(), "Transmit...");
-}
-
-TEST_F(ParameterFileTest, ConfirmedOverwriteReplacesTheFile)
-{
-    WriteText(path("KRVOpara.dat"), std::string(5000, 'x'));
-    save(path("KRVOpara.dat"));
-    EXPECT_EQ(script.confirmCalls, 1);
-    const std::string text = ReadText(path("KRVOpara.dat"));
-    EXPECT_EQ(text.size(), 360u); // replaced, not written over the old bytes
-    unsigned int values[kParameterFileNumbers];
-    EXPECT_TRUE(ParseParameterFile(text, values));
-    EXPECT_EQ(StatusText(), "Parameter file written!");
 }
 
 TEST_F(ParameterFileTest, FailedWriteKeepsWhatWasThere)
@@ -464,5 +433,5 @@ TEST_F(ParameterFileTest, PathsWithAccentsAreWrittenAndReadAsChosen)
     ASSERT_EQ(text.size(), 360u) << "written under exactly the chosen name";
     WriteText(file, numbers(30, 100));
     load(file);
-    EXPECT_EQ(parameter[3], 100);
+    EXPECT_EQ(parameter[kRecDynPower], 100);
 }

@@ -51,15 +51,15 @@ TEST(RawFrameWords, CopyPPtoRAWVarsSpreadsEveryWord)
         SCOPED_TRACE(c.name);
         for (int i = 0; i < 16; ++i)
             pp[i] = c.words[i];
-        parameter[1] = 8; // words outside the live state stay as they are
-        parameter[10] = 77;
+        parameter[kRecCommand] = 8; // words outside the live state stay as they are
+        parameter[kRecTolUp] = 77;
         CopyPPtoRAWVars();
         const LiveExpect& e = c.expect;
         EXPECT_EQ(Ledge, e.ledge);
         EXPECT_EQ(Redge, e.redge);
         EXPECT_EQ(Mvalue, e.mvalue);
         EXPECT_EQ(umValue, e.um);
-        EXPECT_EQ(parameter[9], e.setpoint);
+        EXPECT_EQ(parameter[kRecSetpoint], e.setpoint);
         EXPECT_EQ(tol, e.tol);
         EXPECT_EQ(edcnt, e.edcnt);
         EXPECT_EQ(mvstart, e.mvstart);
@@ -70,8 +70,8 @@ TEST(RawFrameWords, CopyPPtoRAWVarsSpreadsEveryWord)
         EXPECT_EQ(in0, e.in0);
         EXPECT_EQ(videoMax, e.videoMax);
         EXPECT_EQ(trk_flag, e.trk);
-        EXPECT_EQ(parameter[1], 8);
-        EXPECT_EQ(parameter[10], 77);
+        EXPECT_EQ(parameter[kRecCommand], 8);
+        EXPECT_EQ(parameter[kRecTolUp], 77);
     }
 }
 
@@ -96,16 +96,17 @@ TEST_F(RawFrameTest, RequestCarriesPPAndTheReplyLandsInPP)
 
     ASSERT_EQ(PushGETRAW(), 1);
 
-    const auto requests = sensor->requests();
+    const std::vector<WireRequest> requests = WireRequests(*sensor);
     ASSERT_EQ(requests.size(), 1u);
-    std::vector<std::uint8_t> expected = {0x00, 0x55, 0x00, 0x08, 0x00, 0x00};
-    for (int i = 0; i < 15; ++i) {
-        expected.push_back(std::uint8_t(i + 1));
-        expected.push_back(std::uint8_t(i + 1));
-    }
-    EXPECT_EQ(requests[0].bytes, expected);
-    EXPECT_EQ(parameter[1], 8);
-    EXPECT_EQ(parameter[2], 0);
+    EXPECT_EQ(requests[0].sync, 0x55);
+    EXPECT_EQ(requests[0].command, CMD_RAW_FRAME);
+    EXPECT_EQ(requests[0].subCode, 0);
+    std::vector<unsigned short> expected;
+    for (int i = 0; i < 15; ++i)
+        expected.push_back((unsigned short)(0x0101 * (i + 1)));
+    EXPECT_EQ(requests[0].payload, expected);
+    EXPECT_EQ(parameter[kRecCommand], CMD_RAW_FRAME);
+    EXPECT_EQ(parameter[kRecSubCode], 0);
     EXPECT_EQ(StatusText(), "Line Ok!");
     EXPECT_EQ(graph_flag, 1);
     EXPECT_EQ(rx_flag, 1);

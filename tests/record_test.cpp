@@ -29,12 +29,12 @@ TEST(RecordCopies, AnyOtherBankNumberSelectsBankOneWithoutWord29)
         CopyVarsToPP(bank);
         for (int i = 0; i <= 10; ++i)
             EXPECT_EQ(pp[i], 1018 + i) << "bank " << bank << " word " << i;
-        EXPECT_EQ(pp[10], parameter[28]);
-        EXPECT_EQ(pp[11], parameter[30]);
+        EXPECT_EQ(pp[10], parameter[kRecDynThreshold + 10]);
+        EXPECT_EQ(pp[11], parameter[kRecSlopeLow]);
         for (int i = 11; i < 15; ++i)
             EXPECT_EQ(pp[i], 1019 + i);
         for (int i = 0; i < 15; ++i)
-            EXPECT_NE(pp[i], parameter[29]);
+            EXPECT_NE(pp[i], parameter[kRecUnused]);
         EXPECT_EQ(pp[15], 0x5A5A);
     }
 }
@@ -45,12 +45,12 @@ TEST(RecordCopies, BankRoundTripLeavesWord29AndTheLastPayloadWord)
     for (int i = 0; i < 16; ++i)
         pp[i] = (unsigned short)(40000 + i);
     CopyPPtoVars(1);
-    EXPECT_EQ(parameter[29], 1029);
-    EXPECT_EQ(parameter[18], 40000);
-    EXPECT_EQ(parameter[28], 40010);
-    EXPECT_EQ(parameter[30], 40011);
-    EXPECT_EQ(parameter[33], 40014);
-    EXPECT_EQ(parameter[17], 1017) << "bank 0 untouched";
+    EXPECT_EQ(parameter[kRecUnused], 1029);
+    EXPECT_EQ(parameter[kRecDynThreshold], 40000);
+    EXPECT_EQ(parameter[kRecDynThreshold + 10], 40010);
+    EXPECT_EQ(parameter[kRecSlopeLow], 40011);
+    EXPECT_EQ(parameter[kRecOffsetHigh], 40014);
+    EXPECT_EQ(parameter[kRecModeSwitch], 1017) << "bank 0 untouched";
     for (int i = 0; i < 16; ++i)
         pp[i] = 0;
     CopyVarsToPP(1);
@@ -62,8 +62,8 @@ TEST(RecordCopies, BankRoundTripLeavesWord29AndTheLastPayloadWord)
 TEST(RecordCopies, ThirtyTwoBitSlopeTravelsLowWordFirst)
 {
     SetStoredSlope(70000); // 0x11170
-    EXPECT_EQ(parameter[30], 0x1170);
-    EXPECT_EQ(parameter[31], 0x0001);
+    EXPECT_EQ(parameter[kRecSlopeLow], 0x1170);
+    EXPECT_EQ(parameter[kRecSlopeHigh], 0x0001);
     CopyVarsToPP(1);
     EXPECT_EQ(pp[11], 0x1170);
     EXPECT_EQ(pp[12], 0x0001);

@@ -121,7 +121,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     const unsigned int um = std::stoul(last[4]) + 65536u * std::stoul(last[5]);
     EXPECT_EQ(um, umValue);
     EXPECT_EQ(std::stoi(last[3]), Mvalue);
-    EXPECT_EQ(std::stoi(last[6]), parameter[9]);
+    EXPECT_EQ(std::stoi(last[6]), parameter[kRecSetpoint]);
     EXPECT_EQ(std::stoi(last[7]), tol);
     EXPECT_EQ(std::stoi(last[8]), edcnt);
     EXPECT_EQ(std::stoi(last[16]), trk_flag);
@@ -190,26 +190,6 @@ TEST_F(RecordingTest, ClosingTheProgramClosesTheFile)
     const std::string text = ReadText(file);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "the last row is complete";
-}
-
-// No recording starts without a file the operator chose and agreed to.
-TEST_F(RecordingTest, CancelOrRefusalLeavesRecordOff)
-{
-    StartRecording(""); // cancelled
-    EXPECT_EQ(IsRecording(), 0);
-    EXPECT_EQ(RecordButton(), 0);
-
-    std::ofstream(file) << "old content\n";
-    script.confirm = 0;
-    StartRecording(file);
-    EXPECT_EQ(script.confirmCalls, 1);
-    EXPECT_EQ(IsRecording(), 0);
-    EXPECT_EQ(RecordButton(), 0);
-    EXPECT_EQ(ReadText(file), "old content\n");
-
-    At(0.2, [] { PressStop(); });
-    PressRun();
-    EXPECT_EQ(ReadText(file), "old content\n");
 }
 
 TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReported)

@@ -11,6 +11,7 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <memory>
@@ -41,7 +42,7 @@ std::vector<sim::WireRecord> rawOnly(const std::vector<sim::WireRecord>& records
 {
     std::vector<sim::WireRecord> out;
     for (const auto& r : records)
-        if (r.command == 8)
+        if (r.command == CMD_RAW_FRAME)
             out.push_back(r);
     return out;
 }
@@ -87,82 +88,105 @@ protected:
 
 } // namespace
 
-TEST_F(RunLoopTest, FramesFlowOneRequestAtATimeUntilStop)
-{
-    // A sensor in threshold mode 1 (stored curve): after a Get the threshold
-    // buttons are undimmed, so the run's dimming of them can be seen.
-    sim::Bank bank0 = sensor->ramBank(0);
-    bank0[kRecThresholdMode - kRecDynPower] = 1;
-    sensor->setRamBank(0, bank0);
-    SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
-    ASSERT_EQ(loopLocks(), kNoneDimmed) << "nothing dimmed before the run";
+namespace {
 
-    target = EEPROM;
-    SetCtrlVal(pHandle, PANEL_RBTRAM, 0);
-    SetCtrlVal(pHandle, PANEL_RBTEEPROM, 1);
-    sensor->clearWire();
+// A run stopped after half a second, from a sensor in threshold mode 1
+// (stored curve): after a Get the threshold buttons are undimmed, so the
+// run's dimming of them can be seen. Sends go to EEPROM before the run.
+class StoppedRunTest : public RunLoopTest {
+protected:
+    void RunAndStop()
+    {
+        sim::Bank bank0 = sensor->ramBank(0);
+        bank0[kRecThresholdMode - kRecDynPower] = 1;
+        sensor->setRamBank(0, bank0);
+        SimulateCtrlEvent(pHandle, PANEL_BTNGET, EVENT_COMMIT);
+        ASSERT_EQ(loopLocks(), kNoneDimmed) << "nothing dimmed before the run";
+
+        target = EEPROM;
+        SetCtrlVal(pHandle, PANEL_RBTRAM, 0);
+        SetCtrlVal(pHandle, PANEL_RBTEEPROM, 1);
+        sensor->clearWire();
+
+        At(0.5, [this] {
+            locksDuring = loopLocks();
+            GetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, &videoShown);
+            GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, &chartShown);
+            pressed = sim::monotonicSeconds();
+            PressStop();
+            locksAfterPress = loopLocks(); // given back at once, before the loop ends
+        });
+        PressRun();
+    }
 
     std::vector<int> locksDuring, locksAfterPress;
     int videoShown = -1, chartShown = -1;
     double pressed = 0;
-    At(0.5, [&] {
-        locksDuring = loopLocks();
-        GetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, &videoShown);
-        GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, &chartShown);
-        pressed = sim::monotonicSeconds();
-        PressStop();
-        locksAfterPress = loopLocks(); // given back at once, before the loop ends
-    });
-    PressRun();
+};
 
+} // namespace
+
+TEST_F(StoppedRunTest, TheRunDimsItsControlsAndShowsTheChartUntilStop)
+{
+    RunAndStop();
     EXPECT_EQ(locksDuring, kAllDimmed);
     EXPECT_EQ(locksAfterPress, kNoneDimmed);
     EXPECT_EQ(videoShown, 0);
     EXPECT_EQ(chartShown, 1);
+    EXPECT_EQ(loopLocks(), kNoneDimmed);
+}
+
+TEST_F(StoppedRunTest, StopEndsTheLoopAfterThePassUnderWay)
+{
+    RunAndStop();
     EXPECT_GE(runEnd - pressed, 0.1);
     EXPECT_LT(runEnd - pressed, 0.6);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(rx_flag, 0);
     EXPECT_EQ(graph_flag, 0);
     EXPECT_EQ(StatusText(), "Line Ok!");
+}
 
-    // Sends go to RAM after a run.
+TEST_F(StoppedRunTest, SendsGoToRamAfterARun)
+{
+    RunAndStop();
     EXPECT_EQ(target, RAM);
-    int ram = -1, eeprom = -1, file = -1;
-    GetCtrlVal(pHandle, PANEL_RBTRAM, &ram);
-    GetCtrlVal(pHandle, PANEL_RBTEEPROM, &eeprom);
-    GetCtrlVal(pHandle, PANEL_RBTFILE, &file);
-    EXPECT_EQ(ram, 1);
-    EXPECT_EQ(eeprom, 0);
-    EXPECT_EQ(file, 0);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 1);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTEEPROM), 0);
+    EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), 0);
+}
 
+TEST_F(StoppedRunTest, FramesFlowOneRequestAtATimeWithBankZeroAsPayload)
+{
+    RunAndStop();
     // One request outstanding at any time: request and reply alternate.
     const auto requests = rawOnly(sensor->requests());
     const auto replies = rawOnly(sensor->replies());
     ASSERT_GT(requests.size(), 20u);
-    EXPECT_EQ(RequestCommands(*sensor), std::vector<int>(requests.size(), 8));
+    EXPECT_EQ(RequestCommands(*sensor), std::vector<int>(requests.size(), CMD_RAW_FRAME));
     ASSERT_GE(replies.size() + 1, requests.size());
     for (std::size_t i = 0; i + 1 < requests.size(); ++i) {
         ASSERT_LE(requests[i].time, replies[i].time) << i;
         ASSERT_LE(replies[i].time, requests[i + 1].time) << i;
     }
     // Every request after the first carries bank 0 of the record.
-    for (std::size_t i = 1; i < requests.size(); ++i)
-        for (int w = 0; w < 15; ++w)
-            ASSERT_EQ(requests[i].bytes[6 + 2 * w] * 256 + requests[i].bytes[7 + 2 * w],
-                      parameter[3 + w])
-                << "request " << i << " word " << w;
+    std::vector<WireRequest> wire = WireRequests(*sensor);
+    wire.erase(std::remove_if(wire.begin(), wire.end(),
+                              [](const WireRequest& w) { return w.command != CMD_RAW_FRAME; }),
+               wire.end());
+    const std::vector<unsigned short> bank0(parameter + kRecDynPower,
+                                            parameter + kRecDynPower + kBankWords);
+    for (std::size_t i = 1; i < wire.size(); ++i)
+        ASSERT_EQ(wire[i].payload, bank0) << "request " << i;
+}
 
-    // The last frame is on the panel.
+TEST_F(StoppedRunTest, TheLastFrameIsOnThePanel)
+{
+    RunAndStop();
     const sim::LiveState live = sensor->live();
-    int shown = -1;
-    GetCtrlVal(pHandle, PANEL_LEDGE, &shown);
-    EXPECT_EQ(shown, 300);
-    GetCtrlVal(pHandle, PANEL_REDGE, &shown);
-    EXPECT_EQ(shown, 700);
-    GetCtrlVal(pHandle, PANEL_MEASUREPIX, &shown);
-    EXPECT_EQ(shown, live.mvalue);
+    EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 300);
+    EXPECT_EQ(IntValue(pHandle, PANEL_REDGE), 700);
+    EXPECT_EQ(IntValue(pHandle, PANEL_MEASUREPIX), live.mvalue);
     EXPECT_EQ(arrayNORM[kHistoryValues - 3], live.mvalue);
 }
 

@@ -17,6 +17,8 @@
 #include <QComboBox>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 using namespace karvo::test;
 using karvo::sim::Fault;
@@ -55,18 +57,17 @@ TEST_F(StartUpWithSensor, ConnectsAndShowsTheFirstPage)
 
 TEST_F(StartUpWithSensor, LineCheckSendsBankZeroOfThePanelDefaults)
 {
-    const auto requests = sensor->requests();
+    const std::vector<WireRequest> requests = WireRequests(*sensor);
     ASSERT_FALSE(requests.empty());
-    const auto& echo = requests.front().bytes;
-    ASSERT_EQ(echo.size(), 36u);
-    EXPECT_EQ(echo[0], 0x00);
-    EXPECT_EQ(echo[1], 0x55);
-    EXPECT_EQ(echo[3], 5);
-    EXPECT_EQ(echo[5], 0);
+    const WireRequest& echo = requests.front();
+    ASSERT_EQ(echo.payload.size(), std::size_t(kBankWords)) << "a whole frame";
+    EXPECT_EQ(echo.sync, 0x55);
+    EXPECT_EQ(echo.command, CMD_ECHO);
+    EXPECT_EQ(echo.subCode, 0);
     // Bank 0 as the panel file's defaults gave it: dynamic power 500 first,
-    // the right edge 1024 in word 5.
-    EXPECT_EQ(echo[6] * 256 + echo[7], 500);
-    EXPECT_EQ(echo[6 + 10] * 256 + echo[6 + 11], 1024);
+    // the right edge 1024.
+    EXPECT_EQ(echo.payload[kRecDynPower - kRecDynPower], 500);
+    EXPECT_EQ(echo.payload[kRecRightEdge - kRecDynPower], 1024);
 }
 
 class StartUpNoSensor : public ProgramTest {
@@ -194,10 +195,30 @@ TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
     sensor->setFault(f);
     StatusLog log;
     Start();
-    // Whatever the noise did to the replies, the status line shows the
-    // program's own last text, not bytes off the line.
+    // Whatever the noise did to the replies, the status line showed only the
+    // program's own texts and the sensor's firmware text, never bytes off
+    // the line.
+    std::set<std::string> ownTexts = {
+        "Init COM-Port ...",
+        "Echo Check - Line Ok!",
+        "read error - not sync byte 0xAA!",
+        "Timeout-RS-232...",
+        "Waiting for firmware info ...",
+        "Timeout - reading firmware info!",
+        "Error reading firmware-info!",
+        "Waiting for parameter-frame ...",
+        "Parameter-frame received! - Line Ok!",
+        "Data[64] block received!",
+        "Timeout-RS-232 while reading 64 data-words!",
+        "Line Ok!",
+        sensor->identity().firmwareText,
+    };
+    for (int block = 0; block < 4; ++block)
+        ownTexts.insert("Waiting for Data[64] Block " + std::to_string(block) + " ...");
     ASSERT_FALSE(log.texts().empty());
-    EXPECT_EQ(StatusText(), log.texts().back());
+    for (const std::string& text : log.texts())
+        EXPECT_EQ(ownTexts.count(text), 1u) << "shown: " << text;
+    EXPECT_EQ(ownTexts.count(StatusText()), 1u) << "now: " << StatusText();
     Pump(0.3);
     sensor->clearFaults();
     Pump(0.1);
@@ -248,8 +269,18 @@ TEST_F(StartUpWithSensor, PortChangeClosesTheOldPortAndConnectsTheNewOne)
 TEST_F(StartUpWithSensor, ClosingTheMainPanelClosesThePortAndEndsTheLoop)
 {
     ASSERT_TRUE(ComIsOpen(com));
-    stop_flag = 0; // as if a loop ran
-    SimulatePanelClose(pHandle);
+    bool loopRan = false;
+    double closedAt = 0;
+    At(0.3, [&] {
+        loopRan = stop_flag == 0;
+        closedAt = Timer();
+        SimulatePanelClose(pHandle);
+    });
+    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run; returns when the loop ends
+    const double ended = Timer();
+
+    ASSERT_TRUE(loopRan) << "the close came while the loop ran";
+    EXPECT_LT(ended - closedAt, 1.0) << "the loop ended with the close";
     EXPECT_EQ(stop_flag, 1);
     EXPECT_FALSE(ComIsOpen(com));
     EXPECT_EQ(RunUserInterface(), 0) << "the event loop was told to quit";

@@ -26,11 +26,11 @@ protected:
         // would otherwise show here.
         std::fill(arrayNORM, arrayNORM + kHistoryValues, 0.0);
         ccdvirtpixel = 1024;
-        parameter[9] = 512;
-        parameter[10] = 20;
-        parameter[11] = 20;
-        parameter[14] = 0;
-        parameter[16] = 0;
+        parameter[kRecSetpoint] = 512;
+        parameter[kRecTolUp] = 20;
+        parameter[kRecTolLo] = 20;
+        parameter[kRecHardwareMode] = 0;
+        parameter[kRecAnalogMode] = 0;
         SetStoredSlope(1024);
         Mvalue = 515;
         tol = 25;
@@ -79,7 +79,7 @@ TEST_F(StripChartTest, HistoryShiftsOneSetPerFrame)
 
 TEST_F(StripChartTest, SixTracesInOrderAndColour)
 {
-    parameter[16] = 4; // analog traces anaMin and anaMax
+    parameter[kRecAnalogMode] = 4; // analog traces anaMin and anaMax
     frame(515);
     int traces = 0, points = 0;
     GetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_NUM_TRACES, &traces);
@@ -125,7 +125,7 @@ TEST_F(StripChartTest, AnalogTracesByMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " anaMin " << c.anaMin);
-        parameter[16] = (unsigned short)c.mode;
+        parameter[kRecAnalogMode] = (unsigned short)c.mode;
         anaMin = (unsigned short)c.anaMin;
         frame(515);
         EXPECT_EQ(set(99)[4], c.a);
@@ -146,10 +146,10 @@ TEST_F(StripChartTest, LimitsInTheSetAreHeldToTheLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "setpoint " << c.setpoint << " tol " << c.tolUp << "/"
                                         << c.tolLo << " hw " << c.hwMode);
-        parameter[9] = (unsigned short)c.setpoint;
-        parameter[10] = (unsigned short)c.tolUp;
-        parameter[11] = (unsigned short)c.tolLo;
-        parameter[14] = (unsigned short)c.hwMode;
+        parameter[kRecSetpoint] = (unsigned short)c.setpoint;
+        parameter[kRecTolUp] = (unsigned short)c.tolUp;
+        parameter[kRecTolLo] = (unsigned short)c.tolLo;
+        parameter[kRecHardwareMode] = (unsigned short)c.hwMode;
         frame(515);
         EXPECT_EQ(set(99)[0], c.upper);
         EXPECT_EQ(set(99)[1], c.lower);
@@ -159,7 +159,7 @@ TEST_F(StripChartTest, LimitsInTheSetAreHeldToTheLine)
 
 TEST_F(StripChartTest, ToleranceDisplayAndColourAsTheBarGraph)
 {
-    parameter[9] = 512;
+    parameter[kRecSetpoint] = 512;
     frame(533);
     int colour = 0;
     GetCtrlAttribute(pHandle, PANEL_MEASUREPIX, ATTR_TEXT_COLOR, &colour);
@@ -202,10 +202,10 @@ TEST_F(StripChartTest, YRangeFullOrZoomed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetCtrlVal(pHandle, PANEL_CHARTSELECT, c.select);
-        parameter[9] = (unsigned short)c.setpoint;
-        parameter[10] = (unsigned short)c.tolUp;
-        parameter[11] = (unsigned short)c.tolLo;
-        parameter[14] = (unsigned short)c.hwMode;
+        parameter[kRecSetpoint] = (unsigned short)c.setpoint;
+        parameter[kRecTolUp] = (unsigned short)c.tolUp;
+        parameter[kRecTolLo] = (unsigned short)c.tolLo;
+        parameter[kRecHardwareMode] = (unsigned short)c.hwMode;
         tol = c.hwMode == 1 ? 45 : 20;
         // From a range no case has, so that a refused range shows.
         SetAxisScalingMode(pHandle, PANEL_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, -7, -3);
@@ -249,12 +249,12 @@ TEST_F(StripChartTest, CoincidingTracesShowAndEachShowsAgainWhenTheyPart)
     };
     DisplayPanel(pHandle);
     SetCtrlVal(pHandle, PANEL_CHARTSELECT, 0); // the whole line, still
-    parameter[16] = 0;                         // both analog traces follow the measured value
+    parameter[kRecAnalogMode] = 0;                         // both analog traces follow the measured value
     for (int i = 0; i < 3; ++i)
         frame(300);
     EXPECT_TRUE(redAt(1, 300));
 
-    parameter[16] = 4; // now they show anaMin and anaMax
+    parameter[kRecAnalogMode] = 4; // now they show anaMin and anaMax
     for (int i = 0; i < 3; ++i)
         frame(300);
     EXPECT_TRUE(redAt(1, 300)) << "measured value";

@@ -59,7 +59,7 @@ TEST_P(OneFrameCommandTest, SendsItsFrameAndReportsTheOutcome)
         return v;
     }
     ();
-    const unsigned short setpointBefore = parameter[9];
+    const unsigned short setpointBefore = parameter[kRecSetpoint];
     sensor->clearWire();
     const StatusLog log;
 
@@ -87,16 +87,16 @@ TEST_P(OneFrameCommandTest, SendsItsFrameAndReportsTheOutcome)
         // The read-back brings the new setpoint into the record; the page
         // shows it only after the next Get.
         const unsigned short expected = c.answers ? sensor->ramBank(0)[6] : setpointBefore;
-        EXPECT_EQ(parameter[9], expected);
+        EXPECT_EQ(parameter[kRecSetpoint], expected);
         if (c.answers) {
-            EXPECT_NE(parameter[9], setpointBefore);
+            EXPECT_NE(parameter[kRecSetpoint], setpointBefore);
         }
         int shown = -1;
         GetCtrlVal(pPara2, PARA2_SETPOINT, &shown);
         EXPECT_EQ(shown, setpointShown);
     } else {
-        EXPECT_EQ(parameter[1], 11);
-        EXPECT_EQ(parameter[2], 0);
+        EXPECT_EQ(parameter[kRecCommand], CMD_RESET_MAXMIN);
+        EXPECT_EQ(parameter[kRecSubCode], 0);
     }
 }
 

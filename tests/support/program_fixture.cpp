@@ -1,7 +1,8 @@
 #include "tests/support/program_fixture.h"
 
-#include "gui/controls.h"
+#include "app/program_panels.h"
 #include "app/program_state.h"
+#include "gui/controls.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -72,15 +73,7 @@ void LoadProgramPanels()
 {
     ForgetProgram();
     ASSERT_EQ(InitRunTime(1, g_argv), 0);
-    std::size_t count = 0;
-    const ControlInfo* controls = ControlList(&count);
-    RegisterControls(controls, count);
-    RegisterProgramCallbacks();
-    pHandle = LoadPanel(0, kPanelFile, PANEL);
-    pPara1 = LoadPanel(pHandle, kPanelFile, PARA1);
-    pPara2 = LoadPanel(pHandle, kPanelFile, PARA2);
-    pCalib = LoadPanel(pHandle, kPanelFile, CALIB);
-    ASSERT_GT(pCalib, 0);
+    ASSERT_EQ(LoadAllPanels(), 0);
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
 }
@@ -254,6 +247,7 @@ std::vector<WireRequest> WireRequests(const sim::SimSensor& sensor)
         w.command = r.command;
         w.time = r.time;
         if (r.bytes.size() >= 36) {
+            w.sync = r.bytes[0] * 256 + r.bytes[1];
             w.subCode = r.bytes[4] * 256 + r.bytes[5];
             for (int i = 0; i < 15; ++i)
                 w.payload.push_back(

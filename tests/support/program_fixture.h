@@ -96,9 +96,11 @@ struct PopupScript {
 // Routes ConfirmPopup and FileSelectPopup to `script` (nullptr: the dialogs).
 void UsePopupScript(PopupScript* script);
 
-// One request as the sim received it: command, sub-code, the 15 payload
-// words and the time it was complete (sim::monotonicSeconds).
+// One request as the sim received it: its first word (the sync word 0x55),
+// command, sub-code, the 15 payload words and the time it was complete
+// (sim::monotonicSeconds). A request shorter than a frame has only its command.
 struct WireRequest {
+    int sync = -1;
     int command = -1;
     int subCode = -1;
     std::vector<unsigned short> payload;
