@@ -1,22 +1,24 @@
 // The live frame: the measurement values set from every raw frame.
 #pragma once
 
-// The members' initialisers are the start values.
+// The members' initialisers are the start values; each member's comment names
+// the raw frame's reply word it comes from (word 5 is the setpoint, kept in
+// the record).
 struct LiveFrame {
-    unsigned short leftEdge = 0;
-    unsigned short rightEdge = 0;
-    unsigned short value = 0;
-    unsigned int micrometres = 0;
-    unsigned short tolerance = 100;
-    unsigned short edgeCount = 0;
-    unsigned short valueStart = 0;
+    unsigned short leftEdge = 0;    // reply word 0: left edge, pixels
+    unsigned short rightEdge = 0;   // 1: right edge, pixels
+    unsigned short value = 0;       // 2: measured value, pixels
+    unsigned int micrometres = 0;   // 3 (low half) and 4: measured value, micrometres
+    unsigned short tolerance = 100; // 6: tolerance half-width the sensor applies, pixels
+    unsigned short edgeCount = 0;   // 7: number of edges found
+    unsigned short valueStart = 0;  // 8 and 9: which side of a single edge the bar lies
     unsigned short valueEnd = 0;
-    unsigned short dynamicPower = 0;
-    unsigned short analogMax = 0;
-    unsigned short analogMin = 0;
-    unsigned short inputs = 0;
-    unsigned short videoMax = 0;
-    int tracking = 0;
+    unsigned short dynamicPower = 0; // 10: dynamic power word
+    unsigned short analogMax = 0;    // 11: analog-output maximum, pixels
+    unsigned short analogMin = 0;    // 12: analog-output minimum, pixels
+    unsigned short inputs = 0;       // 13: state word of input IN0
+    unsigned short videoMax = 0;     // 14: video maximum word
+    int tracking = 0;                // 15: tracking state; 1 and 2 select special video plots
 };
 extern LiveFrame g_live;
 
