@@ -33,7 +33,11 @@ done
 
 # A unit is a header and its source file. No unit may include another that
 # includes it back.
-units=$(grep -rlE --include='*.cpp' --include='*.h' '^#include "' platform link gui popup logo app 2>/dev/null |
+folders=()
+for folder in platform link gui popup logo app; do
+  [ -d "$folder" ] && folders+=("$folder")
+done
+units=$( ((${#folders[@]})) && grep -rlE --include='*.cpp' --include='*.h' '^#include "' "${folders[@]}" |
   while read -r file; do
     unit=${file%.*}
     grep -hoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+\.h"' "$file" |

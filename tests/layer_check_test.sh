@@ -32,6 +32,16 @@ for row in "${planted[@]}"; do
   fi
 done
 
+# Two units that include each other.
+rm -rf "$scratch"/*
+mkdir -p "$scratch/app"
+printf '%s\n' '#include "app/connection.h"' > "$scratch/app/start_up.cpp"
+printf '%s\n' '#include "app/start_up.h"' > "$scratch/app/connection.h"
+if bash "$check" "$scratch" >/dev/null 2>&1; then
+  echo "not refused: app/start_up and app/connection include each other"
+  failures=1
+fi
+
 # What stays allowed: the protocol inside link/, a link function above it.
 rm -rf "$scratch"/*
 mkdir -p "$scratch/link" "$scratch/gui"
