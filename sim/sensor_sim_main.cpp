@@ -251,41 +251,27 @@ int parseArgs(int argc, char** argv, Options* o)
     return 0;
 }
 
-// Points `path` at the device; an existing symlink is replaced, anything else
-// is left alone.
-bool makeLink(const std::string& path, const std::string& target)
+// Whether `path` may name the line: free, or a symlink (which is replaced);
+// anything else is left alone.
+bool linkPathIsFree(const std::string& path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISLNK(st.st_mode)) {
-            std::fprintf(stderr, "karvo-sensor-sim: %s exists and is not a symlink\n",
-                         path.c_str());
-            return false;
-        }
-        if (unlink(path.c_str()) != 0) {
-            std::fprintf(stderr, "karvo-sensor-sim: cannot replace %s: %s\n", path.c_str(),
-                         std::strerror(errno));
-            return false;
-        }
-    }
-    if (symlink(target.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "karvo-sensor-sim: cannot link %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+    if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        std::fprintf(stderr, "karvo-sensor-sim: %s exists and is not a symlink\n", path.c_str());
         return false;
     }
     return true;
 }
 
-// Removes the link only if it still points at our device.
-void removeLink(const std::string& path, const std::string& target)
+// The device a link names, or the link itself when it cannot be read.
+std::string linkTarget(const std::string& path)
 {
     char buf[4096];
     const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
     if (n < 0)
-        return;
+        return path;
     buf[n] = '\0';
-    if (target == buf)
-        unlink(path.c_str());
+    return buf;
 }
 
 } // namespace
@@ -306,14 +292,21 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        // The sensor itself keeps the link: it removes it before its line
+        // drops out and names the new line when it is back, so the link never
+        // names a device the system has given to another program meanwhile.
+        if (!options.link.empty()) {
+            if (!linkPathIsFree(options.link))
+                return 1;
+            options.config.linkPath = options.link;
+        }
         karvo::sim::SimSensor sensor(options.config);
         if (options.silent)
             sensor.setFault({karvo::sim::Fault::Kind::Silent});
         for (const karvo::sim::Fault& f : options.faults)
             sensor.setFault(f);
-        const std::string& device = sensor.devicePath();
-        if (!options.link.empty() && !makeLink(options.link, device))
-            return 1;
+        const std::string device =
+            options.link.empty() ? sensor.devicePath() : linkTarget(options.link);
         if (options.link.empty())
             std::printf("karvo-sensor-sim: serving %s\n", device.c_str());
         else
@@ -323,8 +316,6 @@ int main(int argc, char** argv)
 
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        if (!options.link.empty())
-            removeLink(options.link, device);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "karvo-sensor-sim: %s\n", e.what());
         return 1;

@@ -105,10 +105,22 @@ struct SimSensor::Impl {
 
     ~Impl()
     {
-        if (!linkPath.empty())
+        if (!linkPath.empty() && linkNamesOurLine())
             ::unlink(linkPath.c_str());
         if (wakeFd >= 0)
             ::close(wakeFd);
+    }
+
+    // Whether the link still names our line (another program may have
+    // pointed it elsewhere since).
+    bool linkNamesOurLine() const
+    {
+        char target[4096];
+        const ssize_t n = ::readlink(linkPath.c_str(), target, sizeof target - 1);
+        if (n < 0 || !pty)
+            return false;
+        target[n] = '\0';
+        return pty->slavePath() == target;
     }
 
     // A new pseudo-terminal; with a link path the link names it.

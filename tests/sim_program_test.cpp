@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +175,14 @@ TEST(SimProgram, FaultsFromTheCommandLine)
     EXPECT_EQ(p.wait(SIGTERM), 0);
 }
 
+// The device a link names; empty when it names none.
+std::string linkTarget(const std::string& link)
+{
+    char target[4096] = {};
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
 // The late reply, the slow EEPROM and the line that drops out and comes back,
 // from the command line.
 TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
@@ -184,6 +193,7 @@ TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
                "--fault", "slow-eeprom,busy=0.2", "--fault",
                "drop-out,command=10,back=0.3,count=1"});
     p.line();
+    const std::string firstDevice = linkTarget(link);
     {
         LineClient client(link);
         double start = monotonicSeconds();
@@ -199,6 +209,11 @@ TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
         client.read(1, 0.2);
         EXPECT_TRUE(client.lineLost()) << "dropped out";
     }
+    // Other programs' lines opened while ours is away: one of them gets the
+    // device the system took back; the link must never name it.
+    std::vector<std::unique_ptr<karvo::sim::SimSensor>> others;
+    for (int i = 0; i < 16 && (others.empty() || others.back()->devicePath() != firstDevice); ++i)
+        others.push_back(std::make_unique<karvo::sim::SimSensor>(karvo::sim::SimConfig{}));
     // The line comes back 0.3 s after the drop-out; a loaded machine may
     // wake the simulator later, so look for it until it opens.
     std::unique_ptr<LineClient> opened;
@@ -212,6 +227,9 @@ TEST(SimProgram, LateSlowAndDropOutFaultsFromTheCommandLine)
         }
     }
     LineClient& back = *opened;
+    const std::string target = linkTarget(link);
+    for (const auto& other : others)
+        EXPECT_NE(target, other->devicePath()) << "the link names another program's line";
     ASSERT_TRUE(back.write(requestBytes(10, 0)));
     EXPECT_EQ(back.read(36, 1.0).size(), 36u) << "back, and answering";
     EXPECT_EQ(p.wait(SIGTERM), 0);
