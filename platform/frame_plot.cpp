@@ -47,10 +47,14 @@ struct LayerableDrawing : QCPLayerable {
     static void drawOnto(QCPLayerable* child, QCPPainter* painter)
     {
         painter->save();
-        painter->setClipRect((child->*&LayerableDrawing::clipRect)().translated(0, -1));
+        painter->setClipRect(clipOf(child));
         (child->*&LayerableDrawing::applyDefaultAntialiasingHint)(painter);
         (child->*&LayerableDrawing::draw)(painter);
         painter->restore();
+    }
+    static QRect clipOf(const QCPLayerable* child)
+    {
+        return (child->*&LayerableDrawing::clipRect)().translated(0, -1);
     }
 };
 
@@ -134,7 +138,7 @@ void FramePlot::drawStillParts()
             copyPixels(keyOver_, over_);
         }
         composedOfAxes_ = restIsValueAxes();
-        {
+        if (!composedOfAxes_ || !stampValueGrids()) {
             QCPPainter painter(&under_);
             drawPass(painter, Pass::Under, Part::Rest);
         }
@@ -290,6 +294,51 @@ void FramePlot::noteValueGridRows()
                 valueGridRows_.push_back(row);
         }
     }
+}
+
+// Draws what lies under the curves besides the key parts when that is the
+// value grids alone and each can copy its one row to its lines' rows
+// (no zero line, no antialiasing); false, drawing nothing, otherwise.
+bool FramePlot::stampValueGrids()
+{
+    const QCPLayer* curves = layer(curvesLayerName());
+    const int curvesIndex = curves ? curves->index() : int(mLayers.size());
+    const bool smooth = mAntialiasedElements.testFlag(QCP::aeGrid);
+    const bool rough = mNotAntialiasedElements.testFlag(QCP::aeGrid);
+    std::array<QCPAxis*, 2> stamped = {};
+    std::size_t count = 0;
+    for (const QCPLayer* l : mLayers) {
+        if (l->index() >= curvesIndex)
+            continue;
+        for (QCPLayerable* child : l->children()) {
+            if (!child->realVisibility() || keyBound(child) || idle(child))
+                continue;
+            const int which = child == yAxis->grid() ? 0 : yAxis2 && child == yAxis2->grid() ? 1 : -1;
+            if (which < 0 || count == stamped.size())
+                return false;
+            QCPAxis* axis = which == 0 ? yAxis : yAxis2;
+            const QCPGrid* grid = axis->grid();
+            const QCPRange range = axis->range();
+            const bool zeroLine = grid->zeroLinePen().style() != Qt::NoPen && range.lower < 0 &&
+                                  range.upper > 0;
+            const bool antialiased = !rough && (smooth || grid->antialiased());
+            const QRect area = axis->axisRect()->rect();
+            if (zeroLine || antialiased ||
+                !valueGridLines_[std::size_t(which)].prepare(grid->pen(), area.left(), area.right(),
+                                                           LayerableDrawing::clipOf(grid), under_))
+                return false;
+            stamped[count++] = axis;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        GridRow& row = valueGridLines_[stamped[i] == yAxis ? 0 : 1];
+        for (const double tick : stamped[i]->tickVector()) {
+            const double y = stamped[i]->coordToPixel(tick);
+            if (std::isfinite(y) && std::abs(y) < 1e6)
+                row.stamp(QPointF(0, y).toPoint().y(), under_);
+        }
+    }
+    return true;
 }
 
 // Puts the kept key parts back where the value axes and their grids drew:

@@ -19,6 +19,8 @@
 // only its value axis and grid again while its layout stays.
 #pragma once
 
+#include "platform/grid_row.h"
+
 #include <qcustomplot.h>
 
 #include <array>
@@ -58,6 +60,7 @@ private:
     bool restIsValueAxes() const;
     void eraseValueParts();
     void noteValueGridRows();
+    bool stampValueGrids();
     bool keyPartsDrawnFirst() const;
     void drawPass(QCPPainter& painter, Pass pass, Part part = Part::All);
     QRect curvesArea() const;
@@ -76,6 +79,8 @@ private:
     // and their grids alone; the rows of those grid lines.
     bool composedOfAxes_ = false;
     std::vector<int> valueGridRows_;
+    // The row of each value grid's lines (left and right value axis).
+    std::array<GridRow, 2> valueGridLines_;
     QRect keyLayout_;
     std::array<QCPRange, 2> keyRanges_;
     bool stale_ = true;

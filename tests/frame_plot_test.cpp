@@ -155,6 +155,31 @@ TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
              p.yAxis->grid()->setPen(QPen(Qt::blue, 0, Qt::DotLine));
          },
          true},
+        {"value axis moves under the blue grid",
+         [](QCustomPlot& p) { p.yAxis->setRange(471.3, 688.9); }, false},
+        {"value range across zero: the zero line",
+         [](QCustomPlot& p) { p.yAxis->setRange(-120.5, 95.25); }, false},
+        {"value range off zero again", [](QCustomPlot& p) { p.yAxis->setRange(10.5, 230.75); },
+         false},
+        {"wide dashed grid",
+         [](QCustomPlot& p) { p.yAxis->grid()->setPen(QPen(Qt::darkCyan, 2, Qt::DashLine)); },
+         true},
+        {"value axis moves under the wide grid",
+         [](QCustomPlot& p) { p.yAxis->setRange(20.25, 240.5); }, false},
+        {"see-through dotted grid",
+         [](QCustomPlot& p) {
+             p.yAxis->grid()->setPen(QPen(QColor(0, 0, 255, 100), 0, Qt::DotLine));
+         },
+         true},
+        {"value axis moves under the see-through grid",
+         [](QCustomPlot& p) { p.yAxis->setRange(33.3, 250.5); }, false},
+        {"dotted grid again, the axis moving",
+         [](QCustomPlot& p) {
+             p.yAxis->grid()->setPen(QPen(QColor(200, 200, 200), 0, Qt::DotLine));
+             p.yAxis->setRange(461.7, 662.2);
+         },
+         true},
+        {"and moving on", [](QCustomPlot& p) { p.yAxis->setRange(466.05, 667.6); }, false},
         {"tick labels inside the plotting area",
          [](QCustomPlot& p) { p.yAxis->setTickLabelSide(QCPAxis::lsInside); }, true},
         {"curves after all that", [](QCustomPlot& p) { setCurves(p, 3); }, false},
