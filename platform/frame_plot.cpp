@@ -68,10 +68,27 @@ FramePlot::FramePlot(QWidget* parent) : QCustomPlot(parent)
 
 void FramePlot::refreshContents()
 {
-    if (stillPartsOutOfDate())
-        update();
-    else
+    if (!stillPartsOutOfDate()) {
         update(curvesArea());
+        return;
+    }
+    // The pictures are drawn now rather than at the paint, so that when
+    // only the value axes and their grids changed, only their sides and the
+    // plotting area are painted again: the rest of the plot stays as shown.
+    // A hidden plot draws nothing until it is shown.
+    if (stale_ || under_.isNull() || !isVisible()) {
+        update();
+        return;
+    }
+    if (!drawStillParts()) {
+        update();
+        return;
+    }
+    QRegion changed(curvesArea());
+    for (const QCPAxis* axis : {yAxis, yAxis2})
+        if (axis && axis->realVisibility())
+            changed += valueAxisSide(axis) & rect();
+    update(changed);
 }
 
 void FramePlot::refreshEverything()
@@ -121,8 +138,10 @@ bool FramePlot::stillPartsOutOfDate() const
     return false;
 }
 
-void FramePlot::drawStillParts()
+bool FramePlot::drawStillParts()
 {
+    // Whether the pictures changed only on the value axes' sides and rows.
+    bool valueSidesOnly = false;
     QCustomPlot::updateLayout();
     noteKeyParts();
     if (keyPartsOutOfDate())
@@ -131,6 +150,7 @@ void FramePlot::drawStillParts()
         // The key axis's parts as kept; the rest drawn over them. When the
         // rest is the value axes and their grids alone, the pictures need
         // the kept parts back only where those drew before.
+        valueSidesOnly = composedOfAxes_;
         if (composedOfAxes_) {
             eraseValueParts();
         } else {
@@ -148,12 +168,14 @@ void FramePlot::drawStillParts()
         }
         if (composedOfAxes_)
             noteValueGridRows();
+        valueSidesOnly = valueSidesOnly && composedOfAxes_;
     }
 
     const std::array<const QCPAxis*, 4> axes = framingAxes();
     for (std::size_t i = 0; i < axes.size(); ++i)
         drawnRanges_[i] = axes[i] ? axes[i]->range() : QCPRange();
     stale_ = false;
+    return valueSidesOnly;
 }
 
 // The key axis's parts stay as drawn while the look, the size, the layout
@@ -368,20 +390,23 @@ void FramePlot::eraseValueParts()
     for (const int row : valueGridRows_)
         restore(keyUnder_, under_,
                 QRect(area.left() - kOverEdgeSpare, row, area.width() + 2 * kOverEdgeSpare, 1));
-    for (const QCPAxis* axis : {yAxis, yAxis2}) {
-        if (!axis)
-            continue;
-        const int inward =
-            std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
-            int(std::ceil(std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
-                                    axis->subTickPen().widthF(), 1.0}))) +
-            kOverEdgeSpare;
-        const QRect side =
-            axis->axisType() == QCPAxis::atLeft
-                ? QRect(QPoint(0, 0), QPoint(area.left() + inward, height() - 1))
-                : QRect(QPoint(area.right() - inward, 0), QPoint(width() - 1, height() - 1));
-        restore(keyOver_, over_, side);
-    }
+    for (const QCPAxis* axis : {yAxis, yAxis2})
+        if (axis)
+            restore(keyOver_, over_, valueAxisSide(axis));
+}
+
+// A value axis's side of the plot, from its inward ticks to the edge: all
+// it draws (line, ticks, labels, name).
+QRect FramePlot::valueAxisSide(const QCPAxis* axis) const
+{
+    const QRect area = axisRect()->rect();
+    const int inward = std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
+                       int(std::ceil(std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
+                                               axis->subTickPen().widthF(), 1.0}))) +
+                       kOverEdgeSpare;
+    return axis->axisType() == QCPAxis::atLeft
+               ? QRect(QPoint(0, 0), QPoint(area.left() + inward, height() - 1))
+               : QRect(QPoint(area.right() - inward, 0), QPoint(width() - 1, height() - 1));
 }
 
 // Whether, in each layer under and over the curves, every shown key-bound

@@ -51,7 +51,8 @@ private:
     // The four axes around the plotting area, in the order of drawnRanges_.
     std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
-    void drawStillParts();
+    // True when only the value axes' sides and grid rows changed.
+    bool drawStillParts();
     bool keyPartsOutOfDate() const;
     void drawKeyParts();
     bool keyBound(const QCPLayerable* layerable) const;
@@ -59,6 +60,7 @@ private:
     bool valueAxisPart(const QCPLayerable* layerable) const;
     bool restIsValueAxes() const;
     void eraseValueParts();
+    QRect valueAxisSide(const QCPAxis* axis) const;
     void noteValueGridRows();
     bool stampValueGrids();
     bool keyPartsDrawnFirst() const;

@@ -1,8 +1,8 @@
 // The graphs keep their still parts (background, grid, axes, labels) as
 // pictures and draw only the curves anew. These check that what the
 // operator sees is still exactly what QCustomPlot itself paints, through
-// changes of curves, ranges, size and look, and that a change of curves
-// repaints only the plotting area.
+// changes of curves, ranges, size and look, and that a change repaints only
+// what it can reach.
 #include "platform/frame_plot.h"
 #include "platform/ui.h"
 
@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 
 #include <cmath>
 #include <functional>
@@ -75,6 +77,10 @@ protected:
         setUp(plain);
         setCurves(framed, 0);
         setCurves(plain, 0);
+        // Apart on the screen, so that what the framed plot's window shows
+        // can be read from the screen.
+        framed.move(0, 0);
+        plain.move(0, 400);
         framed.show();
         plain.show();
         QCoreApplication::processEvents();
@@ -84,7 +90,12 @@ protected:
     int differingPixels()
     {
         plain.replot();
-        const QImage a = framed.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // What the window shows: the plot repaints only what changed and
+        // relies on the rest staying as painted before.
+        const QImage a = framed.screen()
+                             ->grabWindow(framed.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
         const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (a.size() != b.size())
             return a.width() * a.height();
@@ -102,13 +113,13 @@ protected:
 // Notes the region of every paint of a widget.
 class PaintRegions : public QObject {
 public:
-    std::vector<QRect> painted;
+    std::vector<QRegion> painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            painted.push_back(static_cast<QPaintEvent*>(event)->region().boundingRect());
+            painted.push_back(static_cast<QPaintEvent*>(event)->region());
         return false;
     }
 };
@@ -196,27 +207,37 @@ TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
     }
 }
 
-TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
+TEST_F(FramePlotTest, RepaintsOnlyWhatAChangeCanReach)
 {
     framed.refreshContents();
     QCoreApplication::processEvents();
     PaintRegions regions;
     framed.installEventFilter(&regions);
-
-    setCurves(framed, 1);
-    framed.refreshContents();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(regions.painted.size(), 1u);
     const QRect area = framed.axisRect()->rect();
-    EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(regions.painted[0]));
-    EXPECT_TRUE(regions.painted[0].contains(area));
+    auto paintAfter = [&](const std::function<void()>& change) {
+        regions.painted.clear();
+        change();
+        framed.refreshContents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(regions.painted.size(), 1u);
+        return regions.painted.empty() ? QRegion() : regions.painted.back();
+    };
 
-    regions.painted.clear();
-    framed.yAxis->setRange(400, 700);
-    framed.refreshContents();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(regions.painted.size(), 1u);
-    EXPECT_EQ(regions.painted[0], framed.rect());
+    // New curves: the plotting area alone.
+    const QRegion curves = paintAfter([&] { setCurves(framed, 1); });
+    EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(curves.boundingRect()));
+    EXPECT_TRUE(curves.contains(area));
+
+    // A new value range: the plotting area and the value axis's side, top
+    // to bottom; the key axis's margin below stays as painted.
+    const QRegion value = paintAfter([&] { framed.yAxis->setRange(452.5, 652.5); });
+    EXPECT_TRUE(value.contains(area));
+    EXPECT_TRUE(value.contains(QRect(0, 0, area.left(), framed.height())));
+    EXPECT_FALSE(value.contains(QPoint(area.center().x(), framed.height() - 1)));
+
+    // Labels that need a wider margin, or a new key range: everything.
+    EXPECT_EQ(paintAfter([&] { framed.yAxis->setRange(99950, 100200); }), QRegion(framed.rect()));
+    EXPECT_EQ(paintAfter([&] { framed.xAxis->setRange(-49, 0); }), QRegion(framed.rect()));
     framed.removeEventFilter(&regions);
 }
 
