@@ -52,6 +52,12 @@ struct LayerableDrawing : QCPLayerable {
         (child->*&LayerableDrawing::draw)(painter);
         painter->restore();
     }
+    // Draws with the painter as it is, clipped already.
+    static void drawAsItIs(QCPLayerable* child, QCPPainter* painter)
+    {
+        (child->*&LayerableDrawing::applyDefaultAntialiasingHint)(painter);
+        (child->*&LayerableDrawing::draw)(painter);
+    }
     static QRect clipOf(const QCPLayerable* child)
     {
         return (child->*&LayerableDrawing::clipRect)().translated(0, -1);
@@ -105,7 +111,7 @@ void FramePlot::paintEvent(QPaintEvent*)
     if (!painter.isActive())
         return;
     painter.drawImage(QPointF(0, 0), under_);
-    drawPass(painter, Pass::Curves);
+    drawCurves(painter);
     layOverPicture(painter);
 }
 
@@ -161,13 +167,13 @@ bool FramePlot::drawStillParts()
         if (!composedOfAxes_ || !stampValueGrids()) {
             QCPPainter painter(&under_);
             drawPass(painter, Pass::Under, Part::Rest);
+            if (composedOfAxes_)
+                noteValueGridRows();
         }
         {
             QCPPainter painter(&over_);
             drawPass(painter, Pass::Over, Part::Rest);
         }
-        if (composedOfAxes_)
-            noteValueGridRows();
         valueSidesOnly = valueSidesOnly && composedOfAxes_;
     }
 
@@ -298,7 +304,8 @@ bool FramePlot::restIsValueAxes() const
     return true;
 }
 
-// Notes the rows the value grids drew their lines on.
+// Notes the rows the value grids drew their lines on (and around them, as
+// far as their pens reach).
 void FramePlot::noteValueGridRows()
 {
     valueGridRows_.clear();
@@ -352,12 +359,17 @@ bool FramePlot::stampValueGrids()
             stamped[count++] = axis;
         }
     }
+    // The rows stamped are the only ones the grids changed.
+    valueGridRows_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        GridRow& row = valueGridLines_[stamped[i] == yAxis ? 0 : 1];
+        GridRow& line = valueGridLines_[stamped[i] == yAxis ? 0 : 1];
         for (const double tick : stamped[i]->tickVector()) {
             const double y = stamped[i]->coordToPixel(tick);
-            if (std::isfinite(y) && std::abs(y) < 1e6)
-                row.stamp(QPointF(0, y).toPoint().y(), under_);
+            if (!std::isfinite(y) || std::abs(y) > 1e6)
+                continue;
+            const int row = line.stamp(QPointF(0, y).toPoint().y(), under_);
+            if (row >= 0)
+                valueGridRows_.push_back(row);
         }
     }
     return true;
@@ -458,6 +470,48 @@ void FramePlot::drawPass(QCPPainter& painter, Pass pass, Part part)
             if (child->realVisibility() && keyBound(child) == (part == Part::KeyBound))
                 LayerableDrawing::drawOnto(child, &painter);
     }
+}
+
+namespace {
+
+// A curve, rectangle, cursor or straight line: each sets the pen, brush and
+// antialiasing it draws with and leaves the rest of the painter as it was.
+bool setsItsOwnPainter(const QCPLayerable* layerable)
+{
+    return qobject_cast<const QCPGraph*>(layerable) || qobject_cast<const QCPItemRect*>(layerable) ||
+           qobject_cast<const QCPItemTracer*>(layerable) ||
+           qobject_cast<const QCPItemStraightLine*>(layerable);
+}
+
+} // namespace
+
+// Draws the curves' layer as the layer draws itself, but sets the clip only
+// when it changes and saves and restores the painter only around what may
+// leave it changed: the layer's own way cost a tenth of drawing the curves.
+void FramePlot::drawCurves(QCPPainter& painter)
+{
+    QCPLayer* curves = layer(curvesLayerName());
+    if (!curves)
+        return;
+    painter.save();
+    QRect clip;
+    bool clipped = false;
+    for (QCPLayerable* child : curves->children()) {
+        if (!child->realVisibility())
+            continue;
+        if (!setsItsOwnPainter(child)) {
+            LayerableDrawing::drawOnto(child, &painter);
+            continue;
+        }
+        const QRect own = LayerableDrawing::clipOf(child);
+        if (!clipped || own != clip) {
+            painter.setClipRect(own);
+            clip = own;
+            clipped = true;
+        }
+        LayerableDrawing::drawAsItIs(child, &painter);
+    }
+    painter.restore();
 }
 
 // Where the curves' layer may draw: its items and curves keep inside the

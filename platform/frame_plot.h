@@ -65,6 +65,7 @@ private:
     bool stampValueGrids();
     bool keyPartsDrawnFirst() const;
     void drawPass(QCPPainter& painter, Pass pass, Part part = Part::All);
+    void drawCurves(QCPPainter& painter);
     QRect curvesArea() const;
     QRect clearOfOverPicture() const;
     void layOverPicture(QCPPainter& painter);

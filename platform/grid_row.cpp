@@ -43,7 +43,6 @@ bool GridRow::prepare(const QPen& pen, int left, int right, const QRect& clip,
 bool GridRow::draw(const QImage& picture)
 {
     pixels_.clear();
-    runs_.clear();
     if (!opaqueFormat(picture.format()) || picture.devicePixelRatio() != 1.0 || width_ <= 0 ||
         right_ < left_)
         return false;
@@ -76,28 +75,29 @@ bool GridRow::draw(const QImage& picture)
         return false;
     rowOffset_ = painted[0] - kFirstLine;
     pixels_.assign(first, first + width_);
-    for (int x = 0; x < width_; ++x) {
-        if (pixels_[std::size_t(x)] == 0)
-            continue;
-        if (!runs_.empty() && runs_.back().first + runs_.back().second == x)
-            ++runs_.back().second;
-        else
-            runs_.emplace_back(x, 1);
-    }
+    firstPainted_ = 0;
+    while (pixels_[std::size_t(firstPainted_)] == 0)
+        ++firstPainted_;
+    lastPainted_ = width_ - 1;
+    while (pixels_[std::size_t(lastPainted_)] == 0)
+        --lastPainted_;
     return true;
 }
 
-void GridRow::stamp(int y, QImage& picture) const
+int GridRow::stamp(int y, QImage& picture) const
 {
     const int row = y + rowOffset_;
     if (!usable_ || row < clip_.top() || row > clip_.bottom() || row < 0 ||
         row >= picture.height() || picture.width() != width_)
-        return;
+        return -1;
     // The line's start looked up once: scanLine() would check on every call
-    // whether the picture is shared.
+    // whether the picture is shared. A painted pixel is never 0 (opaque).
     auto* to = reinterpret_cast<std::uint32_t*>(picture.bits() + row * picture.bytesPerLine());
-    for (const auto& [first, count] : runs_)
-        std::memcpy(to + first, pixels_.data() + first, std::size_t(count) * sizeof(std::uint32_t));
+    const std::uint32_t* from = pixels_.data();
+    for (int x = firstPainted_; x <= lastPainted_; ++x)
+        if (from[x] != 0)
+            to[x] = from[x];
+    return row;
 }
 
 } // namespace karvo::platform

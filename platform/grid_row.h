@@ -13,7 +13,6 @@
 #include <QRect>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace karvo::platform {
@@ -28,7 +27,8 @@ public:
     bool prepare(const QPen& pen, int left, int right, const QRect& clip, const QImage& picture);
     // Puts the kept row's pixels on the row of a line drawn at `y` (in
     // whole pixels, as the line's ends are rounded), within the clip.
-    void stamp(int y, QImage& picture) const;
+    // Returns that row, or -1 when it lies outside the clip or picture.
+    int stamp(int y, QImage& picture) const;
 
 private:
     bool draw(const QImage& picture);
@@ -43,8 +43,9 @@ private:
     // The painted row lies this far below the line's y.
     int rowOffset_ = 0;
     std::vector<std::uint32_t> pixels_;
-    // The painted columns, as (first, count).
-    std::vector<std::pair<int, int>> runs_;
+    // The first and last painted column.
+    int firstPainted_ = 0;
+    int lastPainted_ = -1;
 };
 
 } // namespace karvo::platform

@@ -31,7 +31,8 @@ void startApplication()
 }
 
 // A strip-chart-like picture: traces that cross the ticks of the left axis
-// and leave the range at the top and bottom, and a rectangle.
+// and leave the range at the top and bottom, a rectangle, a text, a
+// straight line and a cursor on a trace.
 void setUp(QCustomPlot& plot)
 {
     plot.resize(640, 300);
@@ -47,6 +48,21 @@ void setUp(QCustomPlot& plot)
     rect->setBrush(QBrush(Qt::green));
     rect->topLeft->setCoords(-60, 560);
     rect->bottomRight->setCoords(-40, 540);
+    // A text (drawn with the painter saved around it) between the cursors.
+    auto* text = new QCPItemText(&plot);
+    text->position->setCoords(-70, 600);
+    text->setText(QStringLiteral("limit"));
+    text->setColor(Qt::blue);
+    auto* line = new QCPItemStraightLine(&plot);
+    line->setPen(QPen(Qt::blue, 1, Qt::DashLine));
+    line->point1->setCoords(-20, 0);
+    line->point2->setCoords(-20, 1);
+    auto* tracer = new QCPItemTracer(&plot);
+    tracer->setGraph(plot.graph(1));
+    tracer->setGraphKey(-30);
+    tracer->setStyle(QCPItemTracer::tsCircle);
+    tracer->setPen(QPen(Qt::magenta));
+    tracer->setBrush(QBrush(Qt::yellow));
     plot.xAxis->setRange(-99, 0);
     plot.yAxis->setRange(450, 650);
 }
