@@ -74,27 +74,10 @@ FramePlot::FramePlot(QWidget* parent) : QCustomPlot(parent)
 
 void FramePlot::refreshContents()
 {
-    if (!stillPartsOutOfDate()) {
+    if (stillPartsOutOfDate())
+        update();
+    else
         update(curvesArea());
-        return;
-    }
-    // The pictures are drawn now rather than at the paint, so that when
-    // only the value axes and their grids changed, only their sides and the
-    // plotting area are painted again: the rest of the plot stays as shown.
-    // A hidden plot draws nothing until it is shown.
-    if (stale_ || under_.isNull() || !isVisible()) {
-        update();
-        return;
-    }
-    if (!drawStillParts()) {
-        update();
-        return;
-    }
-    QRegion changed(curvesArea());
-    for (const QCPAxis* axis : {yAxis, yAxis2})
-        if (axis && axis->realVisibility())
-            changed += valueAxisSide(axis) & rect();
-    update(changed);
 }
 
 void FramePlot::refreshEverything()
@@ -144,10 +127,8 @@ bool FramePlot::stillPartsOutOfDate() const
     return false;
 }
 
-bool FramePlot::drawStillParts()
+void FramePlot::drawStillParts()
 {
-    // Whether the pictures changed only on the value axes' sides and rows.
-    bool valueSidesOnly = false;
     QCustomPlot::updateLayout();
     noteKeyParts();
     if (keyPartsOutOfDate())
@@ -156,7 +137,6 @@ bool FramePlot::drawStillParts()
         // The key axis's parts as kept; the rest drawn over them. When the
         // rest is the value axes and their grids alone, the pictures need
         // the kept parts back only where those drew before.
-        valueSidesOnly = composedOfAxes_;
         if (composedOfAxes_) {
             eraseValueParts();
         } else {
@@ -174,14 +154,12 @@ bool FramePlot::drawStillParts()
             QCPPainter painter(&over_);
             drawPass(painter, Pass::Over, Part::Rest);
         }
-        valueSidesOnly = valueSidesOnly && composedOfAxes_;
     }
 
     const std::array<const QCPAxis*, 4> axes = framingAxes();
     for (std::size_t i = 0; i < axes.size(); ++i)
         drawnRanges_[i] = axes[i] ? axes[i]->range() : QCPRange();
     stale_ = false;
-    return valueSidesOnly;
 }
 
 // The key axis's parts stay as drawn while the look, the size, the layout

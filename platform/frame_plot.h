@@ -16,7 +16,10 @@
 // of any axis range. What belongs to the key axis (the plotting area's
 // background, the key axis and its grid) is kept apart as well, so that a
 // graph whose value axis follows the value (the zoomed strip chart) draws
-// only its value axis and grid again while its layout stays.
+// only its value axis and grid again while its layout stays. A value grid
+// without antialiasing draws its line once and copies that row to each of
+// its lines' rows (grid_row.h). The curves' layer is drawn with its clip set
+// once rather than the painter saved and restored around every curve.
 #pragma once
 
 #include "platform/grid_row.h"
@@ -51,8 +54,7 @@ private:
     // The four axes around the plotting area, in the order of drawnRanges_.
     std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
-    // True when only the value axes' sides and grid rows changed.
-    bool drawStillParts();
+    void drawStillParts();
     bool keyPartsOutOfDate() const;
     void drawKeyParts();
     bool keyBound(const QCPLayerable* layerable) const;

@@ -1,8 +1,8 @@
 // The graphs keep their still parts (background, grid, axes, labels) as
 // pictures and draw only the curves anew. These check that what the
 // operator sees is still exactly what QCustomPlot itself paints, through
-// changes of curves, ranges, size and look, and that a change repaints only
-// what it can reach.
+// changes of curves, ranges, size and look, and that a change of curves
+// repaints only the plotting area.
 #include "platform/frame_plot.h"
 #include "platform/ui.h"
 
@@ -223,7 +223,7 @@ TEST_F(FramePlotTest, PaintsExactlyWhatQCustomPlotPaints)
     }
 }
 
-TEST_F(FramePlotTest, RepaintsOnlyWhatAChangeCanReach)
+TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
 {
     framed.refreshContents();
     QCoreApplication::processEvents();
@@ -244,14 +244,8 @@ TEST_F(FramePlotTest, RepaintsOnlyWhatAChangeCanReach)
     EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(curves.boundingRect()));
     EXPECT_TRUE(curves.contains(area));
 
-    // A new value range: the plotting area and the value axis's side, top
-    // to bottom; the key axis's margin below stays as painted.
-    const QRegion value = paintAfter([&] { framed.yAxis->setRange(452.5, 652.5); });
-    EXPECT_TRUE(value.contains(area));
-    EXPECT_TRUE(value.contains(QRect(0, 0, area.left(), framed.height())));
-    EXPECT_FALSE(value.contains(QPoint(area.center().x(), framed.height() - 1)));
-
-    // Labels that need a wider margin, or a new key range: everything.
+    // A new range or wider labels: everything.
+    EXPECT_EQ(paintAfter([&] { framed.yAxis->setRange(452.5, 652.5); }), QRegion(framed.rect()));
     EXPECT_EQ(paintAfter([&] { framed.yAxis->setRange(99950, 100200); }), QRegion(framed.rect()));
     EXPECT_EQ(paintAfter([&] { framed.xAxis->setRange(-49, 0); }), QRegion(framed.rect()));
     framed.removeEventFilter(&regions);
