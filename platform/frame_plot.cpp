@@ -129,7 +129,7 @@ bool FramePlot::stillPartsOutOfDate() const
 
 void FramePlot::drawStillParts()
 {
-    QCustomPlot::updateLayout();
+    layOut();
     noteKeyParts();
     if (keyPartsOutOfDate())
         drawKeyParts();
@@ -160,6 +160,39 @@ void FramePlot::drawStillParts()
     for (std::size_t i = 0; i < axes.size(); ++i)
         drawnRanges_[i] = axes[i] ? axes[i]->range() : QCPRange();
     stale_ = false;
+}
+
+namespace {
+
+// A value axis's ticks and the margin its labels need, which QCustomPlot
+// keeps to its layout; reached as LayerDrawing reaches a layer's draw().
+struct AxisLayout : QCPAxis {
+    static void setUpTicks(QCPAxis* axis) { (axis->*&AxisLayout::setupTickVectors)(); }
+    static int margin(QCPAxis* axis) { return (axis->*&AxisLayout::calculateMargin)(); }
+};
+
+} // namespace
+
+// QCustomPlot's layout sets up every axis's ticks and measures every
+// margin. When only the value axes moved, only their ticks are set up and
+// their margins measured; the whole layout runs when a margin changed.
+void FramePlot::layOut()
+{
+    const std::array<QCPAxis*, 2> axes = {yAxis, yAxis2};
+    if (!stale_ && keyPartsKept_ && composedOfAxes_ && !keyPartsOutOfDate()) {
+        bool same = true;
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            if (!axes[i])
+                continue;
+            AxisLayout::setUpTicks(axes[i]);
+            same = same && AxisLayout::margin(axes[i]) == valueMargins_[i];
+        }
+        if (same)
+            return;
+    }
+    QCustomPlot::updateLayout();
+    for (std::size_t i = 0; i < axes.size(); ++i)
+        valueMargins_[i] = axes[i] ? AxisLayout::margin(axes[i]) : 0;
 }
 
 // The key axis's parts stay as drawn while the look, the size, the layout

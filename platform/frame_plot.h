@@ -16,7 +16,8 @@
 // of any axis range. What belongs to the key axis (the plotting area's
 // background, the key axis and its grid) is kept apart as well, so that a
 // graph whose value axis follows the value (the zoomed strip chart) draws
-// only its value axis and grid again while its layout stays. A value grid
+// only its value axis and grid again while its layout stays (QCustomPlot's
+// layout runs only when a value axis's margin changed). A value grid
 // without antialiasing draws its line once and copies that row to each of
 // its lines' rows (grid_row.h). The curves' layer is drawn with its clip set
 // once rather than the painter saved and restored around every curve.
@@ -54,6 +55,7 @@ private:
     // The four axes around the plotting area, in the order of drawnRanges_.
     std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
+    void layOut();
     void drawStillParts();
     bool keyPartsOutOfDate() const;
     void drawKeyParts();
@@ -89,6 +91,8 @@ private:
     QRect keyLayout_;
     std::array<QCPRange, 2> keyRanges_;
     bool stale_ = true;
+    // The value axes' margins as of QCustomPlot's last layout.
+    std::array<int, 2> valueMargins_ = {};
     // The ranges of the framing axes the pictures show.
     std::array<QCPRange, 4> drawnRanges_;
 };
