@@ -353,19 +353,21 @@ bool FramePlot::stampValueGrids()
         for (QCPLayerable* child : l->children()) {
             if (!child->realVisibility() || keyBound(child) || idle(child))
                 continue;
-            const int which = child == yAxis->grid() ? 0 : yAxis2 && child == yAxis2->grid() ? 1 : -1;
+            const int which = yAxis && child == yAxis->grid()     ? 0
+                              : yAxis2 && child == yAxis2->grid() ? 1
+                                                                  : -1;
             if (which < 0 || count == stamped.size())
                 return false;
             QCPAxis* axis = which == 0 ? yAxis : yAxis2;
             const QCPGrid* grid = axis->grid();
             const QCPRange range = axis->range();
-            const bool zeroLine = grid->zeroLinePen().style() != Qt::NoPen && range.lower < 0 &&
-                                  range.upper > 0;
+            const bool zeroLine =
+                grid->zeroLinePen().style() != Qt::NoPen && range.lower < 0 && range.upper > 0;
             const bool antialiased = !rough && (smooth || grid->antialiased());
             const QRect area = axis->axisRect()->rect();
             if (zeroLine || antialiased ||
-                !valueGridLines_[std::size_t(which)].prepare(grid->pen(), area.left(), area.right(),
-                                                           LayerableDrawing::clipOf(grid), under_))
+                !valueGridLines_[std::size_t(which)].prepare(
+                    grid->pen(), area.left(), area.right(), LayerableDrawing::clipOf(grid), under_))
                 return false;
             stamped[count++] = axis;
         }
@@ -489,7 +491,8 @@ namespace {
 // antialiasing it draws with and leaves the rest of the painter as it was.
 bool setsItsOwnPainter(const QCPLayerable* layerable)
 {
-    return qobject_cast<const QCPGraph*>(layerable) || qobject_cast<const QCPItemRect*>(layerable) ||
+    return qobject_cast<const QCPGraph*>(layerable) ||
+           qobject_cast<const QCPItemRect*>(layerable) ||
            qobject_cast<const QCPItemTracer*>(layerable) ||
            qobject_cast<const QCPItemStraightLine*>(layerable);
 }
