@@ -160,6 +160,7 @@ void FramePlot::drawStillParts()
     for (std::size_t i = 0; i < axes.size(); ++i)
         drawnRanges_[i] = axes[i] ? axes[i]->range() : QCPRange();
     stale_ = false;
+    overPartsKnown_ = false;
 }
 
 namespace {
@@ -252,6 +253,7 @@ void FramePlot::drawKeyParts()
         QCPPainter painter(&over);
         drawPass(painter, Pass::Over, part);
     }
+    keyOverPartsKnown_ = false;
     if (keyPartsKept_) {
         keyLayout_ = axisRect()->rect();
         keyRanges_ = {xAxis ? xAxis->range() : QCPRange(), xAxis2 ? xAxis2->range() : QCPRange()};
@@ -561,23 +563,105 @@ QRect FramePlot::clearOfOverPicture() const
     return axisRect()->rect().adjusted(edge, edge, -edge, -edge);
 }
 
-void FramePlot::layOverPicture(QCPPainter& painter)
+namespace {
+
+// The smallest box around the pixels of `part` that are not wholly
+// transparent (all four bytes zero in a premultiplied picture, which
+// drawing over something leaves as it was); empty when there are none.
+QRect heldPixels(const QImage& image, const QRect& part)
 {
-    const QRect all = rect();
-    const QRect clear = clearOfOverPicture();
-    if (clear.isEmpty()) {
-        painter.drawImage(QPointF(0, 0), over_);
-        return;
+    const QRect area = part & image.rect();
+    int top = -1;
+    int bottom = -1;
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        // Most rows hold nothing: one pass without a branch tells.
+        quint32 any = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            any |= line[x];
+        if (any == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x = area.left();
+        while (x < left && line[x] == 0)
+            ++x;
+        left = std::min(left, x);
+        int end = area.right();
+        while (end > right && line[end] == 0)
+            --end;
+        right = std::max(right, end);
     }
-    // Above, below, left and right of the clear part.
-    const QRect parts[4] = {
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Above, below, left and right of the clear part.
+std::array<QRect, 4> partsAround(const QRect& all, const QRect& clear)
+{
+    return {
         QRect(QPoint(all.left(), all.top()), QPoint(all.right(), clear.top() - 1)),
         QRect(QPoint(all.left(), clear.bottom() + 1), QPoint(all.right(), all.bottom())),
         QRect(QPoint(all.left(), clear.top()), QPoint(clear.left() - 1, clear.bottom())),
         QRect(QPoint(clear.right() + 1, clear.top()), QPoint(all.right(), clear.bottom())),
     };
+}
+
+void narrowToHeld(const QImage& image, std::array<QRect, 4>& parts)
+{
+    for (QRect& part : parts)
+        part = part.isEmpty() ? QRect() : heldPixels(image, part);
+}
+
+} // namespace
+
+// The parts of the picture over the curves around the clear part, each
+// narrowed to what it holds where the picture has one pixel a point
+// (otherwise whole). When the picture is the kept key parts with the value
+// axes drawn over them, the key parts' boxes (found once) grow by the
+// value axes' sides rather than the picture being looked through again.
+void FramePlot::findOverParts(const QRect& clear)
+{
+    const QRect all = rect();
+    overParts_ = partsAround(all, clear);
+    overPartsClear_ = clear;
+    overPartsKnown_ = true;
+    if (over_.devicePixelRatio() != 1.0 || over_.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    if (!keyPartsKept_ || !composedOfAxes_) {
+        narrowToHeld(over_, overParts_);
+        return;
+    }
+    if (!keyOverPartsKnown_ || keyOverPartsClear_ != clear) {
+        keyOverParts_ = partsAround(all, clear);
+        narrowToHeld(keyOver_, keyOverParts_);
+        keyOverPartsClear_ = clear;
+        keyOverPartsKnown_ = true;
+    }
+    for (std::size_t i = 0; i < overParts_.size(); ++i) {
+        QRect held = keyOverParts_[i];
+        for (const QCPAxis* axis : {yAxis, yAxis2})
+            if (axis && axis->realVisibility())
+                held |= overParts_[i] & valueAxisSide(axis);
+        overParts_[i] = held;
+    }
+}
+
+void FramePlot::layOverPicture(QCPPainter& painter)
+{
+    const QRect clear = clearOfOverPicture();
+    if (clear.isEmpty()) {
+        painter.drawImage(QPointF(0, 0), over_);
+        return;
+    }
+    if (!overPartsKnown_ || clear != overPartsClear_)
+        findOverParts(clear);
     const qreal ratio = over_.devicePixelRatio();
-    for (const QRect& part : parts) {
+    for (const QRect& part : overParts_) {
         if (part.isEmpty())
             continue;
         const QRectF source(part.x() * ratio, part.y() * ratio, part.width() * ratio,

@@ -7,7 +7,9 @@
 // curves (background and grid, opaque) and what lies over them (axes, tick
 // labels). A paint copies the picture under, draws the curves straight onto
 // the widget and lays the picture over only where it has something (the
-// margins and the inward ticks along the plotting area's edges). That is the
+// margins and the inward ticks along the plotting area's edges, each part
+// narrowed to the box of its pixels that are not transparent, found when the
+// picture is drawn). That is the
 // same picture QCustomPlot draws, layer for layer, without clearing and
 // blending three widget-sized buffers on every paint.
 //
@@ -72,6 +74,7 @@ private:
     void drawCurves(QCPPainter& painter);
     QRect curvesArea() const;
     QRect clearOfOverPicture() const;
+    void findOverParts(const QRect& clear);
     void layOverPicture(QCPPainter& painter);
 
     QImage under_;
@@ -93,6 +96,18 @@ private:
     bool stale_ = true;
     // The value axes' margins as of QCustomPlot's last layout.
     std::array<int, 2> valueMargins_ = {};
+    // The four parts of the picture over the curves around its clear part,
+    // each narrowed to what it holds (empty when nothing), for the picture
+    // and the clear part they were found for.
+    std::array<QRect, 4> overParts_;
+    QRect overPartsClear_;
+    bool overPartsKnown_ = false;
+    // The same for the kept key parts' picture over the curves; the picture
+    // made of them and the value axes holds what they hold and whatever
+    // lies on the value axes' sides.
+    std::array<QRect, 4> keyOverParts_;
+    QRect keyOverPartsClear_;
+    bool keyOverPartsKnown_ = false;
     // The ranges of the framing axes the pictures show.
     std::array<QCPRange, 4> drawnRanges_;
 };
