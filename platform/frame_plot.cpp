@@ -152,7 +152,10 @@ void FramePlot::drawStillParts()
         }
         {
             QCPPainter painter(&over_);
-            drawPass(painter, Pass::Over, Part::Rest);
+            if (composedOfAxes_)
+                drawValueAxesOver(painter);
+            else
+                drawPass(painter, Pass::Over, Part::Rest);
         }
     }
 
@@ -388,6 +391,69 @@ bool FramePlot::stampValueGrids()
         }
     }
     return true;
+}
+
+namespace {
+
+// An axis's sub-ticks, which QCustomPlot keeps to itself.
+struct AxisTicks : QCPAxis {
+    static const QVector<double>& subTicks(const QCPAxis* axis)
+    {
+        return axis->*&AxisTicks::mSubTickVector;
+    }
+};
+
+} // namespace
+
+// Draws the value axes over the kept key parts. The left value axis's
+// ticks and sub-ticks are short lines of one pen at the same columns: when
+// they may be copied (no antialiasing, no line endings that are drawn after
+// them), the axis is drawn without them and each tick's row is copied in,
+// the ticks first, then the sub-ticks, as the axis draws them.
+void FramePlot::drawValueAxesOver(QCPPainter& painter)
+{
+    QCPAxis* axis = yAxis;
+    const bool smooth = mAntialiasedElements.testFlag(QCP::aeAxes);
+    const bool rough = mNotAntialiasedElements.testFlag(QCP::aeAxes);
+    const bool copied =
+        axis && axis->realVisibility() && axis->axisType() == QCPAxis::atLeft && axis->ticks() &&
+        !axis->tickVector().isEmpty() && !(!rough && (smooth || axis->antialiased())) &&
+        axis->lowerEnding().style() == QCPLineEnding::esNone &&
+        axis->upperEnding().style() == QCPLineEnding::esNone && axis->tickLabelPadding() > 0;
+    if (!copied) {
+        drawPass(painter, Pass::Over, Part::Rest);
+        return;
+    }
+    const QRect area = axisRect()->rect();
+    const int origin = area.left() - axis->offset();
+    const QRect clip = LayerableDrawing::clipOf(axis);
+    const QPen tickPen = axis->tickPen();
+    const QPen subTickPen = axis->subTickPen();
+    const bool subTicks = axis->subTicks() && !AxisTicks::subTicks(axis).isEmpty();
+    if (!tickLines_[0].prepare(tickPen, origin - axis->tickLengthOut(),
+                               origin + axis->tickLengthIn(), clip, over_) ||
+        (subTicks && !tickLines_[1].prepare(subTickPen, origin - axis->subTickLengthOut(),
+                                            origin + axis->subTickLengthIn(), clip, over_))) {
+        drawPass(painter, Pass::Over, Part::Rest);
+        return;
+    }
+    axis->setTickPen(Qt::NoPen);
+    axis->setSubTickPen(Qt::NoPen);
+    drawPass(painter, Pass::Over, Part::Rest);
+    axis->setTickPen(tickPen);
+    axis->setSubTickPen(subTickPen);
+    painter.end();
+    for (const double tick : axis->tickVector()) {
+        const double y = axis->coordToPixel(tick);
+        if (std::isfinite(y) && std::abs(y) < 1e6)
+            tickLines_[0].stamp(QPointF(0, y).toPoint().y(), over_);
+    }
+    if (subTicks)
+        for (const double tick : AxisTicks::subTicks(axis)) {
+            const double y = axis->coordToPixel(tick);
+            if (std::isfinite(y) && std::abs(y) < 1e6)
+                tickLines_[1].stamp(QPointF(0, y).toPoint().y(), over_);
+        }
 }
 
 // Puts the kept key parts back where the value axes and their grids drew:

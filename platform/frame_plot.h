@@ -21,7 +21,8 @@
 // only its value axis and grid again while its layout stays (QCustomPlot's
 // layout runs only when a value axis's margin changed). A value grid
 // without antialiasing draws its line once and copies that row to each of
-// its lines' rows (grid_row.h). The curves' layer is drawn with its clip set
+// its lines' rows (grid_row.h); so do the left value axis's ticks and
+// sub-ticks when the value axis alone is drawn again. The curves' layer is drawn with its clip set
 // once rather than the painter saved and restored around every curve.
 #pragma once
 
@@ -69,6 +70,7 @@ private:
     QRect valueAxisSide(const QCPAxis* axis) const;
     void noteValueGridRows();
     bool stampValueGrids();
+    void drawValueAxesOver(QCPPainter& painter);
     bool keyPartsDrawnFirst() const;
     void drawPass(QCPPainter& painter, Pass pass, Part part = Part::All);
     void drawCurves(QCPPainter& painter);
@@ -91,6 +93,8 @@ private:
     std::vector<int> valueGridRows_;
     // The row of each value grid's lines (left and right value axis).
     std::array<GridRow, 2> valueGridLines_;
+    // The row of the left value axis's ticks and of its sub-ticks.
+    std::array<GridRow, 2> tickLines_;
     QRect keyLayout_;
     std::array<QCPRange, 2> keyRanges_;
     bool stale_ = true;
