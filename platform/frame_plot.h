@@ -22,8 +22,9 @@
 // layout runs only when a value axis's margin changed). A value grid
 // without antialiasing draws its line once and copies that row to each of
 // its lines' rows (grid_row.h); so do the left value axis's ticks and
-// sub-ticks when the value axis alone is drawn again. The curves' layer is drawn with its clip set
-// once rather than the painter saved and restored around every curve.
+// sub-ticks when the value axis alone is drawn again. The curves' layer is
+// drawn with its clip set once rather than the painter saved and restored
+// around every curve.
 #pragma once
 
 #include "platform/grid_row.h"
