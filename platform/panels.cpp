@@ -157,6 +157,7 @@ int LoadPanel(int parent, const char* file, int resourceNumber)
     QWidget* panelW = takePanelOut(root.get(), resourceNumber);
     if (!panelW)
         return -4;
+    replaceReadOnlyNumerics(panelW);
     const QRect geometry = panelW->geometry();
     panelW->setParent(parentW);
     if (parentW) {

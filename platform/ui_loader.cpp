@@ -1,5 +1,8 @@
 #include "platform/ui_loader.h"
 #include "platform/graph_widget.h"
+#include "platform/numeric_indicator.h"
+
+#include <QSpinBox>
 
 namespace karvo::platform {
 
@@ -26,13 +29,18 @@ void ListRing::showPopup()
 
 QString TrimmedDoubleSpinBox::textFromValue(double value) const
 {
-    QString text = locale().toString(value, 'f', decimals());
-    if (!isGroupSeparatorShown())
-        text.remove(locale().groupSeparator());
+    return decimalText(locale(), value, decimals(), isGroupSeparatorShown());
+}
+
+QString decimalText(const QLocale& locale, double value, int decimals, bool groupSeparatorShown)
+{
+    QString text = locale.toString(value, 'f', decimals);
+    if (!groupSeparatorShown)
+        text.remove(locale.groupSeparator());
     // Indicators keep their fixed decimals; only long fields are trimmed.
-    if (decimals() <= 6)
+    if (decimals <= 6)
         return text;
-    const QChar point = locale().decimalPoint().at(0);
+    const QChar point = locale.decimalPoint().at(0);
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -40,6 +48,15 @@ QString TrimmedDoubleSpinBox::textFromValue(double value) const
             text.chop(1);
     }
     return text;
+}
+
+void replaceReadOnlyNumerics(QWidget* root)
+{
+    const auto numerics = root->findChildren<QAbstractSpinBox*>();
+    for (QAbstractSpinBox* numeric : numerics)
+        if (numeric->isReadOnly() &&
+            (qobject_cast<QSpinBox*>(numeric) || qobject_cast<QDoubleSpinBox*>(numeric)))
+            NumericIndicator::replace(numeric);
 }
 
 } // namespace karvo::platform

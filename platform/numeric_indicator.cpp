@@ -1,0 +1,291 @@
+#include "platform/numeric_indicator.h"
+#include "platform/ui_loader.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace karvo::platform {
+
+namespace {
+
+// A spin box's field keeps its line this far inside its contents.
+constexpr int kVerticalMargin = 1;
+constexpr int kHorizontalMargin = 2;
+
+// Where the spin box's field sat: the style's edit field of the spin box.
+QRect editField(const QWidget* w, QStyleOptionSpinBox option)
+{
+    option.subControls = QStyle::SC_SpinBoxEditField;
+    return w->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField,
+                                      w);
+}
+
+} // namespace
+
+NumericIndicator::NumericIndicator(int decimals, QWidget* parent)
+    : QWidget(parent), decimals_(decimals)
+{
+    // What a spin box sets on itself: its frame follows the mouse.
+    setAttribute(Qt::WA_Hover);
+    installIndicatorAccess();
+    text_ = textFromValue(value_);
+}
+
+NumericIndicator* NumericIndicator::replace(QAbstractSpinBox* spin)
+{
+    auto* dspin = qobject_cast<QDoubleSpinBox*>(spin);
+    auto* ispin = qobject_cast<QSpinBox*>(spin);
+    if (!dspin && !ispin)
+        return nullptr;
+    QWidget* parent = spin->parentWidget();
+    auto* indicator = new NumericIndicator(dspin ? dspin->decimals() : -1, parent);
+    indicator->setObjectName(spin->objectName());
+    for (const QByteArray& name : spin->dynamicPropertyNames())
+        indicator->setProperty(name.constData(), spin->property(name.constData()));
+    if (spin->testAttribute(Qt::WA_SetFont))
+        indicator->setFont(spin->font());
+    if (spin->testAttribute(Qt::WA_SetPalette))
+        indicator->setPalette(spin->palette());
+    if (spin->testAttribute(Qt::WA_SetLocale))
+        indicator->setLocale(spin->locale());
+    if (spin->testAttribute(Qt::WA_SetLayoutDirection))
+        indicator->setLayoutDirection(spin->layoutDirection());
+    indicator->setAttribute(Qt::WA_Hover, spin->testAttribute(Qt::WA_Hover));
+    indicator->setToolTip(spin->toolTip());
+    indicator->setStatusTip(spin->statusTip());
+    indicator->setWhatsThis(spin->whatsThis());
+    indicator->setAccessibleName(spin->accessibleName());
+    indicator->setAccessibleDescription(spin->accessibleDescription());
+    indicator->setFocusPolicy(spin->focusPolicy());
+    indicator->setSizePolicy(spin->sizePolicy());
+    indicator->setMinimumSize(spin->minimumSize());
+    indicator->setMaximumSize(spin->maximumSize());
+    indicator->frame_ = spin->hasFrame();
+    indicator->alignment_ = spin->alignment();
+    if (dspin) {
+        indicator->minimum_ = dspin->minimum();
+        indicator->maximum_ = dspin->maximum();
+        indicator->show(dspin->value());
+    } else {
+        indicator->minimum_ = ispin->minimum();
+        indicator->maximum_ = ispin->maximum();
+        indicator->show(ispin->value());
+    }
+    indicator->setGeometry(spin->geometry());
+    indicator->setEnabled(!spin->testAttribute(Qt::WA_ForceDisabled));
+    if (parent && parent->layout())
+        delete parent->layout()->replaceWidget(spin, indicator);
+    indicator->stackUnder(spin);
+    indicator->setVisible(!spin->isHidden());
+    delete spin;
+    return indicator;
+}
+
+void NumericIndicator::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+double NumericIndicator::bounded(double value) const
+{
+    return std::min(std::max(value, minimum_), maximum_);
+}
+
+// A decimal spin box rounds every value to its decimals through their text.
+double NumericIndicator::rounded(double value) const
+{
+    return isDecimal() ? QString::number(value, 'f', decimals_).toDouble() : value;
+}
+
+QString NumericIndicator::textFromValue(double value) const
+{
+    if (isDecimal())
+        return decimalText(locale(), value, decimals_, false);
+    const int whole = int(value);
+    QString text = locale().toString(whole);
+    if (std::abs(double(whole)) >= 1000)
+        text.remove(locale().groupSeparator());
+    return text;
+}
+
+void NumericIndicator::setValue(double value)
+{
+    if (std::isnan(value))
+        return;
+    if (isDecimal()) {
+        // A value held already is held again: rounding what is rounded
+        // changes nothing.
+        if (value == value_)
+            return;
+        show(bounded(rounded(value)));
+        return;
+    }
+    const double whole = std::trunc(value);
+    if (whole == readBack())
+        return;
+    show(bounded(whole));
+    readBack_ = whole == value_ ? std::nullopt : std::optional<double>(whole);
+}
+
+void NumericIndicator::show(double value)
+{
+    if (value == value_ && !text_.isEmpty())
+        return;
+    value_ = value;
+    QString text = textFromValue(value);
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    update();
+    // An assistive tool that listens hears of the new value. (The spin box
+    // told it only through its field's text, an object of its own.)
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, isDecimal() ? QVariant(value_)
+                                                            : QVariant(int(value_)));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void NumericIndicator::setMinimum(double minimum)
+{
+    minimum = isDecimal() ? rounded(minimum) : std::trunc(minimum);
+    minimum_ = minimum;
+    maximum_ = std::max(maximum_, minimum);
+    show(bounded(value_));
+}
+
+void NumericIndicator::setMaximum(double maximum)
+{
+    maximum = isDecimal() ? rounded(maximum) : std::trunc(maximum);
+    maximum_ = maximum;
+    minimum_ = std::min(minimum_, maximum);
+    show(bounded(value_));
+}
+
+void NumericIndicator::setTextColor(const QColor& color)
+{
+    if (color == textColor_)
+        return;
+    textColor_ = color;
+    update();
+}
+
+void NumericIndicator::changeEvent(QEvent* event)
+{
+    // The text of a number follows the locale.
+    if (event->type() == QEvent::LocaleChange) {
+        text_ = textFromValue(value_);
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+// The options a read-only spin box without buttons paints its frame with.
+void NumericIndicator::initStyleOption(QStyleOptionSpinBox* option) const
+{
+    option->initFrom(this);
+    option->activeSubControls = QStyle::SC_None;
+    option->buttonSymbols = QAbstractSpinBox::NoButtons;
+    option->subControls = QStyle::SC_SpinBoxEditField;
+    if (style()->styleHint(QStyle::SH_SpinBox_ButtonsInsideFrame, nullptr, this))
+        option->subControls |= QStyle::SC_SpinBoxFrame;
+    // A read-only spin box cannot step.
+    option->stepEnabled = style()->styleHint(QStyle::SH_SpinControls_DisableOnBounds, nullptr, this)
+                              ? QAbstractSpinBox::StepNone
+                              : (QAbstractSpinBox::StepDownEnabled | QAbstractSpinBox::StepUpEnabled);
+    option->frame = frame_;
+}
+
+// The height of the field's line for the text: the font's height, or the
+// text's bounding box where that is taller. A number's characters are few:
+// when all of them together fit in the font's height, any number made of
+// them does, and the box need not be measured for each new text.
+int NumericIndicator::lineHeight()
+{
+    static const QString numberCharacters = QStringLiteral("0123456789+-.,eE");
+    const QFontMetrics fm = fontMetrics();
+    if (!numberHeightFont_ || *numberHeightFont_ != font()) {
+        numberHeightFont_ = font();
+        numberHeight_ = std::max(fm.boundingRect(numberCharacters).height(), fm.height());
+        numberHeightIsFontHeight_ = numberHeight_ == fm.height();
+    }
+    const bool numberOnly = std::all_of(text_.begin(), text_.end(), [](QChar c) {
+        return numberCharacters.contains(c);
+    });
+    if (numberOnly && numberHeightIsFontHeight_)
+        return numberHeight_;
+    return std::max(fm.boundingRect(text_).height(), fm.height());
+}
+
+// The frame as the spin box painted it, then the number as its field did:
+// in the field's contents less its margins, the line centred (or set to the
+// top or bottom) on the font's height, the text aligned in the line while it
+// fits and kept at its start, where the field keeps its cursor, when not.
+void NumericIndicator::paintEvent(QPaintEvent*)
+{
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    QStylePainter p(this);
+    p.drawComplexControl(QStyle::CC_SpinBox, option);
+
+    QStyleOptionFrame fieldOption;
+    fieldOption.initFrom(this);
+    fieldOption.rect = editField(this, option);
+    fieldOption.lineWidth = 0;
+    fieldOption.midLineWidth = 0;
+    fieldOption.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &fieldOption, nullptr);
+    p.setClipRect(r);
+
+    const QFontMetrics fm = fontMetrics();
+    const int fmHeight = lineHeight();
+    const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment_);
+    int vscroll = 0;
+    switch (va & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom: vscroll = r.y() + r.height() - fmHeight - kVerticalMargin; break;
+    case Qt::AlignTop: vscroll = r.y() + kVerticalMargin; break;
+    default: vscroll = r.y() + (r.height() - fmHeight + 1) / 2; break;
+    }
+    const QRect lineRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin,
+                         fmHeight);
+
+    const int widthUsed = fm.horizontalAdvance(text_) + 1;
+    // The field's cursor stays at the start of its text.
+    const int cursorX = 0;
+    if (widthUsed <= lineRect.width()) {
+        switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+        case Qt::AlignRight: hscroll_ = widthUsed - lineRect.width() + 1; break;
+        case Qt::AlignHCenter: hscroll_ = (widthUsed - lineRect.width()) / 2; break;
+        default: hscroll_ = 0; break;
+        }
+    } else if (cursorX - hscroll_ >= lineRect.width()) {
+        hscroll_ = cursorX - lineRect.width() + 1;
+    } else if (cursorX - hscroll_ < 0 && hscroll_ < widthUsed) {
+        hscroll_ = cursorX;
+    } else if (widthUsed - hscroll_ < lineRect.width()) {
+        hscroll_ = widthUsed - lineRect.width() + 1;
+    } else {
+        hscroll_ = std::max(0, hscroll_);
+    }
+    p.setPen(textColor_.isValid() ? textColor_ : palette().text().color());
+    const qreal ascent = QFontMetricsF(font()).ascent();
+    p.drawText(QPointF(lineRect.x() - hscroll_, lineRect.y() - (qRound(ascent) - fm.ascent()) + ascent),
+               text_);
+}
+
+} // namespace karvo::platform

@@ -1,0 +1,100 @@
+// A numeric indicator: a number the program shows and the operator cannot
+// change (measured values, edges, tolerances). The panel file draws these as
+// read-only spin boxes; the loader puts one of these in each one's place.
+// A spin box hands every new value to an editor field, which lays out its
+// text for editing (cursor, undo, checks) and paints it through that
+// machinery; the live display sets the indicators on every frame. This
+// widget holds the value, its range and its text, and paints the spin box's
+// frame and the number where and as the spin box did, pixel for pixel.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractSpinBox;
+class QStyleOptionSpinBox;
+
+namespace karvo::platform {
+
+class NumericIndicator : public QWidget {
+    Q_OBJECT
+
+public:
+    // `decimals` < 0: a whole number (as a QSpinBox), else a decimal number
+    // with that many decimals (as the program's QDoubleSpinBox).
+    NumericIndicator(int decimals, QWidget* parent = nullptr);
+
+    // Puts an indicator in the place of the read-only spin box `spin` (same
+    // parent, place in the stacking order, geometry, name, look, range,
+    // value and dynamic properties) and deletes the spin box.
+    static NumericIndicator* replace(QAbstractSpinBox* spin);
+
+    bool isDecimal() const { return decimals_ >= 0; }
+    int decimals() const { return decimals_; }
+    // The value shown: rounded to the decimals and kept within the range.
+    double value() const { return value_; }
+    // The value as the program reads it back: a whole number that the range
+    // cut keeps what was set (truncated), so reading gives it back.
+    double readBack() const { return readBack_.value_or(value_); }
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
+    const QString& text() const { return text_; }
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
+    bool hasFrame() const { return frame_; }
+
+    // Shows `value` (cut to a whole number, or rounded to the decimals, and
+    // kept within the range). A value that changes nothing costs nothing;
+    // a new value costs its text and an update of the widget, and repaints
+    // only when its text changed.
+    void setValue(double value);
+    // A new range; the value is kept within it (as a spin box does: a
+    // minimum above the maximum moves the maximum, and the reverse).
+    void setMinimum(double minimum);
+    void setMaximum(double maximum);
+
+    // The colour of the number; an invalid colour goes back to the palette's.
+    // Kept apart from the palette: the style caches its frame by the
+    // palette, and the number turns red and green with the measurement.
+    void setTextColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initStyleOption(QStyleOptionSpinBox* option) const;
+    double bounded(double value) const;
+    double rounded(double value) const;
+    QString textFromValue(double value) const;
+    void show(double value);
+    int lineHeight();
+
+    int decimals_;
+    double value_ = 0;
+    std::optional<double> readBack_;
+    double minimum_ = 0;
+    double maximum_ = 99;
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    bool frame_ = true;
+    QColor textColor_;
+    // How far the text is moved left in its line, kept from paint to paint
+    // as the spin box's field keeps it (a text wider than the field stays
+    // where it was).
+    int hscroll_ = 0;
+    // The line height of any number for the font it was measured with.
+    std::optional<QFont> numberHeightFont_;
+    int numberHeight_ = 0;
+    bool numberHeightIsFontHeight_ = true;
+};
+
+// Lets assistive tools find indicators (numeric_indicator_access.cpp); once
+// is enough, more calls do nothing.
+void installIndicatorAccess();
+
+} // namespace karvo::platform
