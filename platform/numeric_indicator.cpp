@@ -6,8 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLayout>
 #include <QPainter>
+#include <QRawFont>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -34,7 +36,84 @@ QRect editField(const QWidget* w, QStyleOptionSpinBox option)
                                       w);
 }
 
+// The characters a number is made of.
+const QString& numberCharacters()
+{
+    static const QString characters = QStringLiteral("0123456789+-.,eE");
+    return characters;
+}
+
 } // namespace
+
+// A number's text drawn glyph by glyph: its characters' glyphs and advances
+// looked up once per font, in place of shaping every new text twice (once
+// to measure it, once to draw it). Only for a font whose number characters
+// shape to exactly their own glyphs and advances, side by side (no kerning
+// between them, nothing from another font); otherwise `usable` is false and
+// the text is measured and drawn as any text.
+struct NumericIndicator::NumberGlyphs {
+    QFont font;
+    bool usable = false;
+    QRawFont raw;
+    QList<quint32> glyph;
+    QList<QPointF> advance;
+    // The line height of any number.
+    int lineHeight = 0;
+    bool lineHeightIsFontHeight = true;
+
+    explicit NumberGlyphs(const QFont& f) : font(f)
+    {
+        const QString& characters = numberCharacters();
+        const QFontMetrics fm(font);
+        lineHeight = std::max(fm.boundingRect(characters).height(), fm.height());
+        lineHeightIsFontHeight = lineHeight == fm.height();
+        raw = QRawFont::fromFont(font);
+        if (!raw.isValid())
+            return;
+        glyph = raw.glyphIndexesForString(characters);
+        if (glyph.size() != characters.size() || glyph.contains(0u))
+            return;
+        advance = raw.advancesForGlyphIndexes(glyph);
+        const QFontMetricsF shaped(font);
+        for (qsizetype a = 0; a < characters.size(); ++a) {
+            if (shaped.horizontalAdvance(characters.at(a)) != advance[a].x())
+                return;
+            for (qsizetype b = 0; b < characters.size(); ++b) {
+                const QString pair = QString(characters.at(a)) + characters.at(b);
+                if (shaped.horizontalAdvance(pair) != advance[a].x() + advance[b].x())
+                    return;
+            }
+        }
+        usable = true;
+    }
+
+    // A number's glyph run, laid from its glyphs' advances; empty when the
+    // text is not made of the number characters alone.
+    QGlyphRun run(const QString& text, qreal* width) const
+    {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        qreal x = 0;
+        for (const QChar c : text) {
+            const qsizetype at = numberCharacters().indexOf(c);
+            if (at < 0)
+                return {};
+            glyphs.append(glyph[at]);
+            positions.append(QPointF(x, 0));
+            x += advance[at].x();
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        *width = x;
+        return run;
+    }
+};
+
+NumericIndicator::~NumericIndicator() = default;
 
 NumericIndicator::NumericIndicator(int decimals, QWidget* parent)
     : QWidget(parent), decimals_(decimals)
@@ -211,24 +290,26 @@ void NumericIndicator::initStyleOption(QStyleOptionSpinBox* option) const
     option->frame = frame_;
 }
 
+const NumericIndicator::NumberGlyphs* NumericIndicator::numberGlyphs()
+{
+    if (!glyphs_ || glyphs_->font != font())
+        glyphs_ = std::make_unique<NumberGlyphs>(font());
+    return glyphs_.get();
+}
+
 // The height of the field's line for the text: the font's height, or the
 // text's bounding box where that is taller. A number's characters are few:
 // when all of them together fit in the font's height, any number made of
 // them does, and the box need not be measured for each new text.
 int NumericIndicator::lineHeight()
 {
-    static const QString numberCharacters = QStringLiteral("0123456789+-.,eE");
-    const QFontMetrics fm = fontMetrics();
-    if (!numberHeightFont_ || *numberHeightFont_ != font()) {
-        numberHeightFont_ = font();
-        numberHeight_ = std::max(fm.boundingRect(numberCharacters).height(), fm.height());
-        numberHeightIsFontHeight_ = numberHeight_ == fm.height();
-    }
+    const NumberGlyphs* g = numberGlyphs();
     const bool numberOnly = std::all_of(text_.begin(), text_.end(), [](QChar c) {
-        return numberCharacters.contains(c);
+        return numberCharacters().contains(c);
     });
-    if (numberOnly && numberHeightIsFontHeight_)
-        return numberHeight_;
+    if (numberOnly && g->lineHeightIsFontHeight)
+        return g->lineHeight;
+    const QFontMetrics fm = fontMetrics();
     return std::max(fm.boundingRect(text_).height(), fm.height());
 }
 
@@ -264,7 +345,10 @@ void NumericIndicator::paintEvent(QPaintEvent*)
     const QRect lineRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin,
                          fmHeight);
 
-    const int widthUsed = fm.horizontalAdvance(text_) + 1;
+    const NumberGlyphs* g = numberGlyphs();
+    qreal width = 0;
+    const QGlyphRun run = g->usable ? g->run(text_, &width) : QGlyphRun();
+    const int widthUsed = (run.isEmpty() ? fm.horizontalAdvance(text_) : qRound(width)) + 1;
     // The field's cursor stays at the start of its text.
     const int cursorX = 0;
     if (widthUsed <= lineRect.width()) {
@@ -284,8 +368,12 @@ void NumericIndicator::paintEvent(QPaintEvent*)
     }
     p.setPen(textColor_.isValid() ? textColor_ : palette().text().color());
     const qreal ascent = QFontMetricsF(font()).ascent();
-    p.drawText(QPointF(lineRect.x() - hscroll_, lineRect.y() - (qRound(ascent) - fm.ascent()) + ascent),
-               text_);
+    const QPointF baseline(lineRect.x() - hscroll_,
+                           lineRect.y() - (qRound(ascent) - fm.ascent()) + ascent);
+    if (run.isEmpty())
+        p.drawText(baseline, text_);
+    else
+        p.drawGlyphRun(baseline, run);
 }
 
 } // namespace karvo::platform

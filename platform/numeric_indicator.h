@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAbstractSpinBox;
@@ -27,6 +28,7 @@ public:
     // `decimals` < 0: a whole number (as a QSpinBox), else a decimal number
     // with that many decimals (as the program's QDoubleSpinBox).
     NumericIndicator(int decimals, QWidget* parent = nullptr);
+    ~NumericIndicator() override;
 
     // Puts an indicator in the place of the read-only spin box `spin` (same
     // parent, place in the stacking order, geometry, name, look, range,
@@ -73,6 +75,8 @@ private:
     QString textFromValue(double value) const;
     void show(double value);
     int lineHeight();
+    struct NumberGlyphs;
+    const NumberGlyphs* numberGlyphs();
 
     int decimals_;
     double value_ = 0;
@@ -87,10 +91,9 @@ private:
     // as the spin box's field keeps it (a text wider than the field stays
     // where it was).
     int hscroll_ = 0;
-    // The line height of any number for the font it was measured with.
-    std::optional<QFont> numberHeightFont_;
-    int numberHeight_ = 0;
-    bool numberHeightIsFontHeight_ = true;
+    // The font's glyphs of a number's characters, with their advances and
+    // the line height of any number, for the font they were measured with.
+    std::unique_ptr<NumberGlyphs> glyphs_;
 };
 
 // Lets assistive tools find indicators (numeric_indicator_access.cpp); once

@@ -1,6 +1,7 @@
 // Loader of the panel file: a QUiLoader that also builds the graph widgets,
 // floating-point fields that draw without trailing zeros and rings that say
-// when their list opens.
+// when their list opens; after loading, indicators take the place of the
+// read-only spin boxes.
 #pragma once
 
 #include <QComboBox>
