@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QGlyphRun>
 #include <QLayout>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -57,6 +59,8 @@ struct NumericIndicator::NumberGlyphs {
     QRawFont raw;
     QList<quint32> glyph;
     QList<QPointF> advance;
+    // Each glyph's box from the baseline: its top and bottom edges.
+    QList<qreal> top, bottom;
     // The line height of any number.
     int lineHeight = 0;
     bool lineHeightIsFontHeight = true;
@@ -74,17 +78,52 @@ struct NumericIndicator::NumberGlyphs {
         if (glyph.size() != characters.size() || glyph.contains(0u))
             return;
         advance = raw.advancesForGlyphIndexes(glyph);
-        const QFontMetricsF shaped(font);
-        for (qsizetype a = 0; a < characters.size(); ++a) {
-            if (shaped.horizontalAdvance(characters.at(a)) != advance[a].x())
+        for (const quint32 g : std::as_const(glyph)) {
+            const QRectF box = raw.boundingRect(g);
+            top.append(box.top());
+            bottom.append(box.bottom());
+        }
+        // Every character after every other, shaped once: each must come
+        // out as its own glyph where the advances before it put it.
+        QString pairs;
+        for (const QChar a : characters)
+            for (const QChar b : characters)
+                pairs.append(a).append(b);
+        QTextLayout layout(pairs, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != pairs.size())
+            return;
+        const QList<quint32> shapedGlyphs = runs[0].glyphIndexes();
+        const QList<QPointF> shapedPositions = runs[0].positions();
+        qreal x = shapedPositions[0].x();
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const qsizetype at = characters.indexOf(pairs[i]);
+            if (shapedGlyphs[i] != glyph[at] || shapedPositions[i].x() != x)
                 return;
-            for (qsizetype b = 0; b < characters.size(); ++b) {
-                const QString pair = QString(characters.at(a)) + characters.at(b);
-                if (shaped.horizontalAdvance(pair) != advance[a].x() + advance[b].x())
-                    return;
-            }
+            x += advance[at].x();
         }
         usable = true;
+    }
+
+    // The height of the text's bounding box, as the font measures it: from
+    // the highest top of its glyphs to the lowest bottom. -1 when the text
+    // is not made of the number characters alone.
+    int boxHeight(const QString& text) const
+    {
+        qreal high = 0, low = 0;
+        bool first = true;
+        for (const QChar c : text) {
+            const qsizetype at = numberCharacters().indexOf(c);
+            if (at < 0)
+                return -1;
+            high = first ? top[at] : std::min(high, top[at]);
+            low = first ? bottom[at] : std::max(low, bottom[at]);
+            first = false;
+        }
+        return qRound(low - high);
     }
 
     // A number's glyph run, laid from its glyphs' advances; empty when the
@@ -290,10 +329,16 @@ void NumericIndicator::initStyleOption(QStyleOptionSpinBox* option) const
     option->frame = frame_;
 }
 
+// Measured once per font for all indicators.
 const NumericIndicator::NumberGlyphs* NumericIndicator::numberGlyphs()
 {
-    if (!glyphs_ || glyphs_->font != font())
-        glyphs_ = std::make_unique<NumberGlyphs>(font());
+    if (glyphs_ && glyphs_->font == font())
+        return glyphs_.get();
+    static QHash<QString, std::shared_ptr<const NumberGlyphs>> measured;
+    std::shared_ptr<const NumberGlyphs>& known = measured[font().key()];
+    if (!known)
+        known = std::make_shared<const NumberGlyphs>(font());
+    glyphs_ = known;
     return glyphs_.get();
 }
 
@@ -310,7 +355,8 @@ int NumericIndicator::lineHeight()
     if (numberOnly && g->lineHeightIsFontHeight)
         return g->lineHeight;
     const QFontMetrics fm = fontMetrics();
-    return std::max(fm.boundingRect(text_).height(), fm.height());
+    const int box = g->usable ? g->boxHeight(text_) : -1;
+    return std::max(box >= 0 ? box : fm.boundingRect(text_).height(), fm.height());
 }
 
 // The frame as the spin box painted it, then the number as its field did:

@@ -93,7 +93,7 @@ private:
     int hscroll_ = 0;
     // The font's glyphs of a number's characters, with their advances and
     // the line height of any number, for the font they were measured with.
-    std::unique_ptr<NumberGlyphs> glyphs_;
+    std::shared_ptr<const NumberGlyphs> glyphs_;
 };
 
 // Lets assistive tools find indicators (numeric_indicator_access.cpp); once
