@@ -19,7 +19,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace karvo::platform {
@@ -197,11 +196,11 @@ NumericIndicator* NumericIndicator::replace(QAbstractSpinBox* spin)
     if (dspin) {
         indicator->minimum_ = dspin->minimum();
         indicator->maximum_ = dspin->maximum();
-        indicator->show(dspin->value());
+        indicator->showValue(dspin->value());
     } else {
         indicator->minimum_ = ispin->minimum();
         indicator->maximum_ = ispin->maximum();
-        indicator->show(ispin->value());
+        indicator->showValue(ispin->value());
     }
     indicator->setGeometry(spin->geometry());
     indicator->setEnabled(!spin->testAttribute(Qt::WA_ForceDisabled));
@@ -211,6 +210,14 @@ NumericIndicator* NumericIndicator::replace(QAbstractSpinBox* spin)
     indicator->setVisible(!spin->isHidden());
     delete spin;
     return indicator;
+}
+
+void replaceReadOnlyNumerics(QWidget* root)
+{
+    const auto numerics = root->findChildren<QAbstractSpinBox*>();
+    for (QAbstractSpinBox* numeric : numerics)
+        if (numeric->isReadOnly())
+            NumericIndicator::replace(numeric);
 }
 
 void NumericIndicator::setAlignment(Qt::Alignment alignment)
@@ -230,6 +237,7 @@ double NumericIndicator::rounded(double value) const
     return isDecimal() ? QString::number(value, 'f', decimals_).toDouble() : value;
 }
 
+// The spin boxes' text of a value; the panel file shows no group separator.
 QString NumericIndicator::textFromValue(double value) const
 {
     if (isDecimal())
@@ -250,17 +258,17 @@ void NumericIndicator::setValue(double value)
         // changes nothing.
         if (value == value_)
             return;
-        show(bounded(rounded(value)));
+        showValue(bounded(rounded(value)));
         return;
     }
     const double whole = std::trunc(value);
     if (whole == readBack())
         return;
-    show(bounded(whole));
+    showValue(bounded(whole));
     readBack_ = whole == value_ ? std::nullopt : std::optional<double>(whole);
 }
 
-void NumericIndicator::show(double value)
+void NumericIndicator::showValue(double value)
 {
     if (value == value_ && !text_.isEmpty())
         return;
@@ -284,7 +292,7 @@ void NumericIndicator::setMinimum(double minimum)
     minimum = isDecimal() ? rounded(minimum) : std::trunc(minimum);
     minimum_ = minimum;
     maximum_ = std::max(maximum_, minimum);
-    show(bounded(value_));
+    showValue(bounded(value_));
 }
 
 void NumericIndicator::setMaximum(double maximum)
@@ -292,7 +300,7 @@ void NumericIndicator::setMaximum(double maximum)
     maximum = isDecimal() ? rounded(maximum) : std::trunc(maximum);
     maximum_ = maximum;
     minimum_ = std::min(minimum_, maximum);
-    show(bounded(value_));
+    showValue(bounded(value_));
 }
 
 void NumericIndicator::setTextColor(const QColor& color)

@@ -39,8 +39,8 @@ public:
     int decimals() const { return decimals_; }
     // The value shown: rounded to the decimals and kept within the range.
     double value() const { return value_; }
-    // The value as the program reads it back: a whole number that the range
-    // cut keeps what was set (truncated), so reading gives it back.
+    // The value as the program reads it back: a whole number beyond the
+    // range shows the range's end but reads back as it was set (truncated).
     double readBack() const { return readBack_.value_or(value_); }
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
@@ -73,7 +73,7 @@ private:
     double bounded(double value) const;
     double rounded(double value) const;
     QString textFromValue(double value) const;
-    void show(double value);
+    void showValue(double value);
     int lineHeight();
     struct NumberGlyphs;
     const NumberGlyphs* numberGlyphs();
@@ -95,6 +95,10 @@ private:
     // the line height of any number, for the font they were measured with.
     std::shared_ptr<const NumberGlyphs> glyphs_;
 };
+
+// Puts an indicator in the place of every read-only spin box under `root`
+// (a panel just loaded).
+void replaceReadOnlyNumerics(QWidget* root);
 
 // Lets assistive tools find indicators (numeric_indicator_access.cpp); once
 // is enough, more calls do nothing.

@@ -1,8 +1,5 @@
 #include "platform/ui_loader.h"
 #include "platform/graph_widget.h"
-#include "platform/numeric_indicator.h"
-
-#include <QSpinBox>
 
 namespace karvo::platform {
 
@@ -48,15 +45,6 @@ QString decimalText(const QLocale& locale, double value, int decimals, bool grou
             text.chop(1);
     }
     return text;
-}
-
-void replaceReadOnlyNumerics(QWidget* root)
-{
-    const auto numerics = root->findChildren<QAbstractSpinBox*>();
-    for (QAbstractSpinBox* numeric : numerics)
-        if (numeric->isReadOnly() &&
-            (qobject_cast<QSpinBox*>(numeric) || qobject_cast<QDoubleSpinBox*>(numeric)))
-            NumericIndicator::replace(numeric);
 }
 
 } // namespace karvo::platform

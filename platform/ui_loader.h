@@ -1,7 +1,6 @@
 // Loader of the panel file: a QUiLoader that also builds the graph widgets,
 // floating-point fields that draw without trailing zeros and rings that say
-// when their list opens; after loading, indicators take the place of the
-// read-only spin boxes.
+// when their list opens.
 #pragma once
 
 #include <QComboBox>
@@ -28,10 +27,6 @@ public:
 // The text of a decimal number as the program's numerics show it: fixed
 // decimals up to six, and only the decimals that matter beyond that.
 QString decimalText(const QLocale& locale, double value, int decimals, bool groupSeparatorShown);
-
-// Puts a numeric indicator (numeric_indicator.h) in the place of every
-// read-only spin box under `root`.
-void replaceReadOnlyNumerics(QWidget* root);
 
 // A ring that raises its left click when its list is about to open, by the
 // mouse, the keyboard or an assistive tool, so that a list that follows the
