@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,10 @@ TEST(NumericIndicator, ReadsBackWhatWasSet)
         {"PANEL_MEASURE", PANEL_MEASURE, 12.3456, 12.346, 12.346},
         {"PANEL_MEASURE", PANEL_MEASURE, -2e9, -1e9, -1e9},
         {"PANEL_TOLLO", PANEL_TOLLO, 0.00004, 0, 0},
+        {"PANEL_TOLLO", PANEL_TOLLO, -0.25, -0.25, -0.25},
+        // Not a number: the indicator keeps what it shows.
+        {"PANEL_TOLLO", PANEL_TOLLO, std::nan(""), -0.25, -0.25},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, std::nan(""), -2147483647, -5e9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
