@@ -9,13 +9,13 @@
 #include <QHash>
 #include <QGlyphRun>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
-#include <QStylePainter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -277,7 +277,7 @@ void NumericIndicator::showValue(double value)
     if (text == text_)
         return;
     text_ = std::move(text);
-    update();
+    updateNumber();
     // An assistive tool that listens hears of the new value. (The spin box
     // told it only through its field's text, an object of its own.)
     if (QAccessible::isActive()) {
@@ -308,7 +308,23 @@ void NumericIndicator::setTextColor(const QColor& color)
     if (color == textColor_)
         return;
     textColor_ = color;
-    update();
+    updateNumber();
+}
+
+// A new number or colour repaints the number's field alone, once a paint
+// has found where it is.
+void NumericIndicator::updateNumber()
+{
+    if (numberField_.isEmpty())
+        update();
+    else
+        update(numberField_);
+}
+
+void NumericIndicator::resizeEvent(QResizeEvent* event)
+{
+    numberField_ = QRect();
+    QWidget::resizeEvent(event);
 }
 
 void NumericIndicator::changeEvent(QEvent* event)
@@ -318,6 +334,8 @@ void NumericIndicator::changeEvent(QEvent* event)
         text_ = textFromValue(value_);
         update();
     }
+    if (event->type() == QEvent::StyleChange)
+        numberField_ = QRect();
     QWidget::changeEvent(event);
 }
 
@@ -335,6 +353,66 @@ void NumericIndicator::initStyleOption(QStyleOptionSpinBox* option) const
                               ? QAbstractSpinBox::StepNone
                               : (QAbstractSpinBox::StepDownEnabled | QAbstractSpinBox::StepUpEnabled);
     option->frame = frame_;
+}
+
+// Where the spin box's field drew its text: the contents of the style's edit
+// field.
+QRect NumericIndicator::numberField(const QStyleOptionSpinBox& option) const
+{
+    QStyleOptionFrame fieldOption;
+    fieldOption.initFrom(this);
+    fieldOption.rect = editField(this, option);
+    fieldOption.lineWidth = 0;
+    fieldOption.midLineWidth = 0;
+    fieldOption.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    return style()->subElementRect(QStyle::SE_LineEditContents, &fieldOption, nullptr);
+}
+
+// The frame as the style draws it for `option`, drawn once on a clear image
+// of the widget's size, and of it the part under `field`: a copy of opaque
+// pixels, where the style blends its picture of the frame over the widget.
+// Drawn again when anything the style draws the frame by changed; null when
+// any pixel of the field lets the panel show through (the frame must then be
+// drawn over the panel, as a whole paint does).
+const QImage* NumericIndicator::fieldBackground(const QStyleOptionSpinBox& option,
+                                                const QRect& field)
+{
+    FieldBackground& b = background_;
+    const qreal ratio = devicePixelRatioF();
+    const qint64 palette = option.palette.cacheKey();
+    if (b.size != size() || b.ratio != ratio || b.palette != palette || b.state != option.state
+        || b.direction != option.direction || b.style != style() || b.frame != frame_
+        || b.field != field) {
+        b.size = size();
+        b.ratio = ratio;
+        b.palette = palette;
+        b.state = option.state;
+        b.direction = option.direction;
+        b.style = style();
+        b.frame = frame_;
+        b.field = field;
+        b.image = QImage();
+        QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        {
+            QPainter framePainter(&frame);
+            style()->drawComplexControl(QStyle::CC_SpinBox, &option, &framePainter, this);
+        }
+        const QRect pixels(field.topLeft() * ratio, field.size() * ratio);
+        QImage part = frame.copy(pixels);
+        bool opaque = !part.isNull();
+        for (int y = 0; opaque && y < part.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+            opaque = std::all_of(line, line + part.width(),
+                                 [](QRgb pixel) { return qAlpha(pixel) == 255; });
+        }
+        if (opaque) {
+            b.image = part.convertToFormat(QImage::Format_RGB32);
+            b.image.setDevicePixelRatio(ratio);
+        }
+    }
+    return b.image.isNull() ? nullptr : &b.image;
 }
 
 // Measured once per font for all indicators.
@@ -371,20 +449,21 @@ int NumericIndicator::lineHeight()
 // in the field's contents less its margins, the line centred (or set to the
 // top or bottom) on the font's height, the text aligned in the line while it
 // fits and kept at its start, where the field keeps its cursor, when not.
-void NumericIndicator::paintEvent(QPaintEvent*)
+void NumericIndicator::paintEvent(QPaintEvent* event)
 {
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    QStylePainter p(this);
-    p.drawComplexControl(QStyle::CC_SpinBox, option);
-
-    QStyleOptionFrame fieldOption;
-    fieldOption.initFrom(this);
-    fieldOption.rect = editField(this, option);
-    fieldOption.lineWidth = 0;
-    fieldOption.midLineWidth = 0;
-    fieldOption.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &fieldOption, nullptr);
+    QPainter p(this);
+    const QRect r = numberField(option);
+    numberField_ = r;
+    // A paint of the number alone (a new value) puts back the field's
+    // part of the frame, which erases the old number, where the field is
+    // opaque; any other paint draws the frame through the style.
+    const QImage* background = r.contains(event->rect()) ? fieldBackground(option, r) : nullptr;
+    if (background)
+        p.drawImage(r.topLeft(), *background);
+    else
+        style()->drawComplexControl(QStyle::CC_SpinBox, &option, &p, this);
     p.setClipRect(r);
 
     const QFontMetrics fm = fontMetrics();

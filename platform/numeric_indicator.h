@@ -10,7 +10,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include <memory>
@@ -67,9 +70,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void initStyleOption(QStyleOptionSpinBox* option) const;
+    QRect numberField(const QStyleOptionSpinBox& option) const;
+    void updateNumber();
+    const QImage* fieldBackground(const QStyleOptionSpinBox& option, const QRect& field);
     double bounded(double value) const;
     double rounded(double value) const;
     QString textFromValue(double value) const;
@@ -94,6 +101,25 @@ private:
     // The font's glyphs of a number's characters, with their advances and
     // the line height of any number, for the font they were measured with.
     std::shared_ptr<const NumberGlyphs> glyphs_;
+    // Where the number is drawn (all of it is clipped to this rectangle),
+    // as the last paint found it; empty until a paint after a change of
+    // size or style.
+    QRect numberField_;
+    // The field's part of the frame as the style drew it, for a paint of
+    // the number alone: copying it erases the old number. Kept with what
+    // the style draws the frame by; null where the field is not opaque.
+    struct FieldBackground {
+        QSize size;
+        qreal ratio = 0;
+        qint64 palette = 0;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        const QStyle* style = nullptr;
+        bool frame = true;
+        QRect field;
+        QImage image;
+    };
+    FieldBackground background_;
 };
 
 // Puts an indicator in the place of every read-only spin box under `root`

@@ -8,6 +8,10 @@
 
 #include <QAccessible>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -73,6 +77,30 @@ void setSpinTextColor(QAbstractSpinBox* spin, int color)
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(role, QColor::fromRgb(QRgb(color)));
     field->setPalette(palette);
+}
+
+// The rectangles an indicator was asked to paint.
+class PaintRects : public QObject {
+public:
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// What the window shows where the widget is.
+QImage onScreen(QWidget* w)
+{
+    QWidget* window = w->window();
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage();
 }
 
 struct Look {
@@ -234,3 +262,58 @@ TEST(NumericIndicator, TellsAnAssistiveToolWhatTheSpinBoxTold)
         }
     }
 }
+
+// A new value repaints the number alone, over the field's part of the frame
+// kept from the style's drawing: the window must show what a whole paint of
+// the indicator shows, the old number erased to the last pixel, whether the
+// number grows or shrinks, in any colour, dimmed or not.
+TEST(NumericIndicator, ANewNumberAlonePaintsAsAWholePaint)
+{
+    LoadProgramPanels();
+    DisplayPanel(pHandle);
+    const struct {
+        const char* name;
+        int control;
+        std::vector<double> values;
+    } cases[] = {
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, {-1234567890, 8, 2147483647, 1, -7, 111}},
+        {"PANEL_MEASURE", PANEL_MEASURE, {-999999999.5, 0.5, 123456.789, -1.25, 8}},
+    };
+    for (const auto& c : cases) {
+        NumericIndicator* indicator = indicatorNamed(pHandle, c.name);
+        ASSERT_NE(indicator, nullptr);
+        PaintRects painted;
+        indicator->installEventFilter(&painted);
+        for (const int color : {-1, int(VAL_RED)}) {
+            if (color >= 0)
+                SetCtrlAttribute(pHandle, c.control, ATTR_TEXT_COLOR, color);
+            for (const bool dimmed : {false, true}) {
+                SetCtrlAttribute(pHandle, c.control, ATTR_DIMMED, dimmed ? 1 : 0);
+                for (const double value : c.values) {
+                    SCOPED_TRACE(testing::Message() << c.name << " colour " << color
+                                                    << " dimmed " << dimmed << " value " << value);
+                    // A whole paint first, so that the next value is a paint
+                    // of its number alone.
+                    painted.rects.clear();
+                    indicator->update();
+                    ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+                    painted.rects.clear();
+                    SetCtrlVal(pHandle, c.control, value);
+                    ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+                    ASSERT_EQ(painted.rects.size(), 1u);
+                    EXPECT_NE(painted.rects[0], indicator->rect());
+                    const QImage alone = onScreen(indicator);
+                    painted.rects.clear();
+                    indicator->update();
+                    ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+                    const QImage whole = onScreen(indicator);
+                    ASSERT_FALSE(whole.isNull());
+                    ASSERT_TRUE(alone == whole) << indicator->text().toStdString();
+                }
+            }
+        }
+        SetCtrlAttribute(pHandle, c.control, ATTR_DIMMED, 0);
+        indicator->removeEventFilter(&painted);
+    }
+}
+
