@@ -3,6 +3,14 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -319,6 +327,52 @@ void NumericIndicator::updateNumber()
         update();
     else
         update(numberField_);
+}
+
+void NumericIndicator::copy() const
+{
+    QGuiApplication::clipboard()->setText(text_);
+}
+
+QMenu* NumericIndicator::createContextMenu()
+{
+    auto* menu = new QMenu(this);
+    // The words and the shortcut of the field's own menu entry.
+    QAction* action = menu->addAction(QCoreApplication::translate("QLineEdit", "&Copy"));
+    action->setShortcuts(QKeySequence::Copy);
+    action->setShortcutVisibleInContextMenu(true);
+    action->setEnabled(!text_.isEmpty());
+    connect(action, &QAction::triggered, this, &NumericIndicator::copy);
+    return menu;
+}
+
+void NumericIndicator::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// Ctrl+C (or what copies on this system) copies the number, before any
+// shortcut of the window takes the keys.
+bool NumericIndicator::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void NumericIndicator::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NumericIndicator::resizeEvent(QResizeEvent* event)

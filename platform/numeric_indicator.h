@@ -20,6 +20,7 @@
 #include <optional>
 
 class QAbstractSpinBox;
+class QMenu;
 class QStyleOptionSpinBox;
 
 namespace karvo::platform {
@@ -67,7 +68,16 @@ public:
     // palette, and the number turns red and green with the measurement.
     void setTextColor(const QColor& color);
 
+    // Puts the number shown on the clipboard, as the spin box's field let
+    // the operator copy it.
+    void copy() const;
+    // The menu the indicator offers on a right click: one entry, Copy.
+    QMenu* createContextMenu();
+
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

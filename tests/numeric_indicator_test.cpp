@@ -7,15 +7,22 @@
 #include "platform/numeric_indicator.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QSpinBox>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -317,3 +324,46 @@ TEST(NumericIndicator, ANewNumberAlonePaintsAsAWholePaint)
     }
 }
 
+// The operator copies the number shown, with Ctrl+C or with the one entry of
+// the indicator's menu (the field's own words and shortcut).
+TEST(NumericIndicator, CopiesTheNumberShown)
+{
+    LoadProgramPanels();
+    DisplayPanel(pHandle);
+    const struct {
+        const char* name;
+        int control;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -1234, "-1234"},
+        {"PANEL_MEASURE", PANEL_MEASURE, 0.5, "0.500"},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumericIndicator* indicator = indicatorNamed(pHandle, c.name);
+        ASSERT_NE(indicator, nullptr);
+        SetCtrlVal(pHandle, c.control, c.value);
+
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(indicator, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.shown));
+
+        clipboard->setText(QStringLiteral("before"));
+        const QPoint at = indicator->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, indicator->mapToGlobal(at));
+        QCoreApplication::sendEvent(indicator, &click);
+        auto* menu = indicator->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction* copy = menu->actions().constFirst();
+        EXPECT_EQ(copy->text(), QCoreApplication::translate("QLineEdit", "&Copy"));
+        EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+        EXPECT_TRUE(copy->isShortcutVisibleInContextMenu());
+        copy->trigger();
+        EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.shown));
+        menu->close();
+        delete menu;
+    }
+}
