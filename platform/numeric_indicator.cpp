@@ -52,6 +52,24 @@ const QString& numberCharacters()
     return characters;
 }
 
+// Where `c` is among the number characters (in their order above), -1 when
+// it is not one of them.
+qsizetype numberIndex(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    switch (u) {
+    case u'+': return 10;
+    case u'-': return 11;
+    case u'.': return 12;
+    case u',': return 13;
+    case u'e': return 14;
+    case u'E': return 15;
+    default: return -1;
+    }
+}
+
 } // namespace
 
 // A number's text drawn glyph by glyph: its characters' glyphs and advances
@@ -71,6 +89,9 @@ struct NumericIndicator::NumberGlyphs {
     // The line height of any number.
     int lineHeight = 0;
     bool lineHeightIsFontHeight = true;
+    // The font's ascent, whole and exact.
+    int ascent = 0;
+    qreal exactAscent = 0;
 
     explicit NumberGlyphs(const QFont& f) : font(f)
     {
@@ -78,6 +99,8 @@ struct NumericIndicator::NumberGlyphs {
         const QFontMetrics fm(font);
         lineHeight = std::max(fm.boundingRect(characters).height(), fm.height());
         lineHeightIsFontHeight = lineHeight == fm.height();
+        ascent = fm.ascent();
+        exactAscent = QFontMetricsF(font).ascent();
         raw = QRawFont::fromFont(font);
         if (!raw.isValid())
             return;
@@ -123,7 +146,7 @@ struct NumericIndicator::NumberGlyphs {
         qreal high = 0, low = 0;
         bool first = true;
         for (const QChar c : text) {
-            const qsizetype at = numberCharacters().indexOf(c);
+            const qsizetype at = numberIndex(c);
             if (at < 0)
                 return -1;
             high = first ? top[at] : std::min(high, top[at]);
@@ -143,7 +166,7 @@ struct NumericIndicator::NumberGlyphs {
         positions.reserve(text.size());
         qreal x = 0;
         for (const QChar c : text) {
-            const qsizetype at = numberCharacters().indexOf(c);
+            const qsizetype at = numberIndex(c);
             if (at < 0)
                 return {};
             glyphs.append(glyph[at]);
@@ -489,9 +512,8 @@ const NumericIndicator::NumberGlyphs* NumericIndicator::numberGlyphs()
 int NumericIndicator::lineHeight()
 {
     const NumberGlyphs* g = numberGlyphs();
-    const bool numberOnly = std::all_of(text_.begin(), text_.end(), [](QChar c) {
-        return numberCharacters().contains(c);
-    });
+    const bool numberOnly = std::all_of(text_.begin(), text_.end(),
+                                        [](QChar c) { return numberIndex(c) >= 0; });
     if (numberOnly && g->lineHeightIsFontHeight)
         return g->lineHeight;
     const QFontMetrics fm = fontMetrics();
@@ -512,15 +534,16 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
     numberField_ = r;
     // A paint of the number alone (a new value) puts back the field's
     // part of the frame, which erases the old number, where the field is
-    // opaque; any other paint draws the frame through the style.
+    // opaque; any other paint draws the frame through the style. (A paint
+    // of the field alone is clipped to the field already.)
     const QImage* background = r.contains(event->rect()) ? fieldBackground(option, r) : nullptr;
-    if (background)
+    if (background) {
         p.drawImage(r.topLeft(), *background);
-    else
+    } else {
         style()->drawComplexControl(QStyle::CC_SpinBox, &option, &p, this);
-    p.setClipRect(r);
+        p.setClipRect(r);
+    }
 
-    const QFontMetrics fm = fontMetrics();
     const int fmHeight = lineHeight();
     const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment_);
     int vscroll = 0;
@@ -535,7 +558,8 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
     const NumberGlyphs* g = numberGlyphs();
     qreal width = 0;
     const QGlyphRun run = g->usable ? g->run(text_, &width) : QGlyphRun();
-    const int widthUsed = (run.isEmpty() ? fm.horizontalAdvance(text_) : qRound(width)) + 1;
+    const int widthUsed =
+        (run.isEmpty() ? fontMetrics().horizontalAdvance(text_) : qRound(width)) + 1;
     // The field's cursor stays at the start of its text.
     const int cursorX = 0;
     if (widthUsed <= lineRect.width()) {
@@ -554,9 +578,9 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
         hscroll_ = std::max(0, hscroll_);
     }
     p.setPen(textColor_.isValid() ? textColor_ : palette().text().color());
-    const qreal ascent = QFontMetricsF(font()).ascent();
+    const qreal ascent = g->exactAscent;
     const QPointF baseline(lineRect.x() - hscroll_,
-                           lineRect.y() - (qRound(ascent) - fm.ascent()) + ascent);
+                           lineRect.y() - (qRound(ascent) - g->ascent) + ascent);
     if (run.isEmpty())
         p.drawText(baseline, text_);
     else
