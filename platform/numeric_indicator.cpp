@@ -411,7 +411,7 @@ void NumericIndicator::changeEvent(QEvent* event)
         text_ = textFromValue(value_);
         update();
     }
-    if (event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::LayoutDirectionChange)
         numberField_ = QRect();
     QWidget::changeEvent(event);
 }
@@ -530,8 +530,10 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
     QStyleOptionSpinBox option;
     initStyleOption(&option);
     QPainter p(this);
-    const QRect r = numberField(option);
-    numberField_ = r;
+    // Found again after a change of size, style or direction.
+    if (numberField_.isEmpty())
+        numberField_ = numberField(option);
+    const QRect r = numberField_;
     // A paint of the number alone (a new value) puts back the field's
     // part of the frame, which erases the old number, where the field is
     // opaque; any other paint draws the frame through the style. (A paint

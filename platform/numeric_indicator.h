@@ -112,8 +112,8 @@ private:
     // the line height of any number, for the font they were measured with.
     std::shared_ptr<const NumberGlyphs> glyphs_;
     // Where the number is drawn (all of it is clipped to this rectangle),
-    // as the last paint found it; empty until a paint after a change of
-    // size or style.
+    // as a paint found it; empty until a paint after a change of size,
+    // style or direction.
     QRect numberField_;
     // The field's part of the frame as the style drew it, for a paint of
     // the number alone: copying it erases the old number. Kept with what
