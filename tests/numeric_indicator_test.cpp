@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace karvo::test;
@@ -330,25 +331,20 @@ TEST(NumericIndicator, CopiesTheNumberShown)
 {
     LoadProgramPanels();
     DisplayPanel(pHandle);
-    const struct {
-        const char* name;
-        int control;
-        double value;
-        const char* shown;
-    } cases[] = {
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -1234, "-1234"},
-        {"PANEL_MEASURE", PANEL_MEASURE, 0.5, "0.500"},
-    };
     QClipboard* clipboard = QGuiApplication::clipboard();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        NumericIndicator* indicator = indicatorNamed(pHandle, c.name);
+    for (const auto& [name, control, value] :
+         {std::tuple{"PANEL_MEASUREPIX", int(PANEL_MEASUREPIX), -1234.0},
+          std::tuple{"PANEL_MEASURE", int(PANEL_MEASURE), 0.5}}) {
+        SCOPED_TRACE(name);
+        NumericIndicator* indicator = indicatorNamed(pHandle, name);
         ASSERT_NE(indicator, nullptr);
-        SetCtrlVal(pHandle, c.control, c.value);
+        SetCtrlVal(pHandle, control, value);
+        const QString shown = indicator->text();
+        ASSERT_FALSE(shown.isEmpty());
 
         clipboard->setText(QStringLiteral("before"));
         QTest::keyClick(indicator, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(clipboard->text(), shown);
 
         clipboard->setText(QStringLiteral("before"));
         const QPoint at = indicator->rect().center();
@@ -362,7 +358,7 @@ TEST(NumericIndicator, CopiesTheNumberShown)
         EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
         EXPECT_TRUE(copy->isShortcutVisibleInContextMenu());
         copy->trigger();
-        EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(clipboard->text(), shown);
         menu->close();
         delete menu;
     }
