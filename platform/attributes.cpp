@@ -1,6 +1,7 @@
 // Control and panel attributes: dimming, visibility, position, colours,
 // fonts, switch texts, text-box lines, run-time text messages and pictures.
 #include "platform/graph_widget.h"
+#include "platform/numeric_indicator.h"
 #include "platform/qt_registry.h"
 
 #include <QAbstractButton>
@@ -44,6 +45,10 @@ void setPaletteColor(QWidget* w, QPalette::ColorRole role, int color)
     if (current.isValid() && current.toInt() == color)
         return;
     w->setProperty(key, color);
+    if (auto* indicator = qobject_cast<NumericIndicator*>(w); indicator && role == QPalette::Text) {
+        indicator->setTextColor(rgb(color));
+        return;
+    }
     // A numeric's text is drawn by the field inside it. The style caches its
     // drawing of the numeric's frame by the numeric's palette, so a new
     // palette on every change of text colour (a measured value turning red
@@ -173,7 +178,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value)
     if (!w || (attribute != ATTR_MIN_VALUE && attribute != ATTR_MAX_VALUE))
         return -1;
     const QSignalBlocker block(w);
-    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+    if (auto* indicator = qobject_cast<NumericIndicator*>(w)) {
+        if (attribute == ATTR_MIN_VALUE)
+            indicator->setMinimum(value);
+        else
+            indicator->setMaximum(value);
+    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
         if (attribute == ATTR_MIN_VALUE)
             dspin->setMinimum(value);
         else
@@ -197,7 +207,9 @@ int GetCtrlAttribute(int panel, int control, int attribute, double* value)
     const bool min = attribute == ATTR_MIN_VALUE;
     if (!min && attribute != ATTR_MAX_VALUE)
         return -1;
-    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
+    if (auto* indicator = qobject_cast<NumericIndicator*>(w))
+        *value = min ? indicator->minimum() : indicator->maximum();
+    else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
         *value = min ? dspin->minimum() : dspin->maximum();
     else if (auto* spin = qobject_cast<QSpinBox*>(w))
         *value = min ? spin->minimum() : spin->maximum();

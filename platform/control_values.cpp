@@ -1,6 +1,7 @@
 // Control values: SetCtrlVal / GetCtrlVal for every kind of control, and the
 // items of rings. A value set here raises no event (signals are blocked).
 #include "platform/logging.h"
+#include "platform/numeric_indicator.h"
 #include "platform/qt_registry.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -78,52 +78,23 @@ void holdUnlessShown(QWidget* w, double wanted, double shown)
     w->setProperty(kHeldValue, wanted == shown ? QVariant() : QVariant(wanted));
 }
 
-// An indicator (a read-only numeric) asked to show the value it shows
-// already: the live display sets every indicator on every frame, and a
-// numeric repaints on each set whether the value changed or not.
-bool indicatorAlreadyShows(QWidget* w, double value)
-{
-    if (auto* spin = qobject_cast<QSpinBox*>(w))
-        return spin->isReadOnly() && std::fabs(value) < 2e9 &&
-               spin->value() == std::min(std::max(int(value), spin->minimum()), spin->maximum());
-    // A double numeric holds its value rounded to its decimals; one that
-    // holds exactly this value would hold it again (rounding what is
-    // rounded already changes nothing).
-    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
-        return dspin->isReadOnly() && std::isfinite(value) && dspin->value() == value;
-    return false;
-}
-
-// Sets a numeric's value. An indicator's field is not checked against the
-// numeric's rules on the way: the text is the numeric's own, made from a
-// value within its range, and checking it (parsing it back) is a quarter of
-// what setting a new value costs. The field keeps its check for anything
-// else.
-template <typename Numeric, typename Value>
-void setNumericValue(Numeric* numeric, Value value)
-{
-    QLineEdit* field = numeric->isReadOnly() ? numeric->template findChild<QLineEdit*>() : nullptr;
-    const QValidator* check = field ? field->validator() : nullptr;
-    if (check)
-        field->setValidator(nullptr);
-    numeric->setValue(value);
-    if (check)
-        field->setValidator(check);
-}
-
 int setNumber(int panel, int control, double value, bool integral)
 {
     QWidget* w = controlWidget(panel, control);
     if (!w)
         return -1;
-    if (indicatorAlreadyShows(w, value))
+    // The live display sets every indicator on every frame: an indicator
+    // shows what it is given and keeps what it cannot show itself.
+    if (auto* indicator = qobject_cast<NumericIndicator*>(w)) {
+        indicator->setValue(value);
         return 0;
+    }
     const QSignalBlocker block(w);
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-        setNumericValue(spin, int(value));
+        spin->setValue(int(value));
         holdUnlessShown(w, std::trunc(value), spin->value());
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-        setNumericValue(dspin, value);
+        dspin->setValue(value);
     } else if (auto* ring = qobject_cast<QComboBox*>(w)) {
         const int wanted = int(value);
         int index = -1;
@@ -166,7 +137,9 @@ int getNumber(int panel, int control, double* value)
         *value = held.toDouble();
         return 0;
     }
-    if (auto* spin = qobject_cast<QSpinBox*>(w))
+    if (auto* indicator = qobject_cast<NumericIndicator*>(w))
+        *value = indicator->readBack();
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
         *value = spin->value();
     else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w))
         *value = dspin->value();

@@ -1,6 +1,7 @@
 // Panels: loading panels from the panel file,
 // showing and discarding them, and the control registry the other
 // operations look controls up in.
+#include "platform/numeric_indicator.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"
 #include "platform/ui_loader.h"
@@ -157,6 +158,7 @@ int LoadPanel(int parent, const char* file, int resourceNumber)
     QWidget* panelW = takePanelOut(root.get(), resourceNumber);
     if (!panelW)
         return -4;
+    replaceReadOnlyNumerics(panelW);
     const QRect geometry = panelW->geometry();
     panelW->setParent(parentW);
     if (parentW) {

@@ -26,13 +26,18 @@ void ListRing::showPopup()
 
 QString TrimmedDoubleSpinBox::textFromValue(double value) const
 {
-    QString text = locale().toString(value, 'f', decimals());
-    if (!isGroupSeparatorShown())
-        text.remove(locale().groupSeparator());
+    return decimalText(locale(), value, decimals(), isGroupSeparatorShown());
+}
+
+QString decimalText(const QLocale& locale, double value, int decimals, bool groupSeparatorShown)
+{
+    QString text = locale.toString(value, 'f', decimals);
+    if (!groupSeparatorShown)
+        text.remove(locale.groupSeparator());
     // Indicators keep their fixed decimals; only long fields are trimmed.
-    if (decimals() <= 6)
+    if (decimals <= 6)
         return text;
-    const QChar point = locale().decimalPoint().at(0);
+    const QChar point = locale.decimalPoint().at(0);
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QUiLoader>
 
 namespace karvo::platform {
@@ -22,6 +23,10 @@ public:
     using QDoubleSpinBox::QDoubleSpinBox;
     QString textFromValue(double value) const override;
 };
+
+// The text of a decimal number as the program's numerics show it: fixed
+// decimals up to six, and only the decimals that matter beyond that.
+QString decimalText(const QLocale& locale, double value, int decimals, bool groupSeparatorShown);
 
 // A ring that raises its left click when its list is about to open, by the
 // mouse, the keyboard or an assistive tool, so that a list that follows the

@@ -3,19 +3,18 @@
 // frame's new values and its graph go to the screen in one paint.
 #include "tests/support/program_fixture.h"
 
+#include "platform/numeric_indicator.h"
 #include "platform/ui.h"
 
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QEvent>
-#include <QLineEdit>
-#include <QValidator>
 #include <QWidget>
 #include <qcustomplot.h>
 
 #include <vector>
 
 using namespace karvo::test;
+using karvo::platform::NumericIndicator;
 
 namespace {
 
@@ -81,8 +80,7 @@ TEST(IndicatorRepaint, AFramesValueAndItsGraphArePaintedTogether)
     SetCtrlAttribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE, 1);
     auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
-    auto* field =
-        panel->findChild<QWidget*>(QStringLiteral("PANEL_MEASUREPIX"))->findChild<QLineEdit*>();
+    auto* field = panel->findChild<QWidget*>(QStringLiteral("PANEL_MEASUREPIX"));
     auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
     ASSERT_NE(field, nullptr);
     ASSERT_NE(chart, nullptr);
@@ -128,8 +126,7 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* field =
-            panel->findChild<QWidget*>(QString::fromLatin1(c.name))->findChild<QLineEdit*>();
+        auto* field = panel->findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(field, nullptr);
         PaintCounter counter;
         field->installEventFilter(&counter);
@@ -152,10 +149,9 @@ TEST(IndicatorRepaint, OnlyANewValueRepaintsAnIndicator)
     }
 }
 
-// An indicator shows a new value without checking its own text on the way;
-// its field keeps its check, and what it shows, reads back and tells an
+// An indicator shows a new value: what it shows, reads back and tells an
 // assistive tool is the value set.
-TEST(IndicatorRepaint, ANewValueShowsReadsBackAndKeepsTheFieldsCheck)
+TEST(IndicatorRepaint, ANewValueShowsReadsBackAndIsTold)
 {
     LoadProgramPanels();
     DisplayPanel(pHandle);
@@ -172,21 +168,16 @@ TEST(IndicatorRepaint, ANewValueShowsReadsBackAndKeepsTheFieldsCheck)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        auto* numeric = panel->findChild<QAbstractSpinBox*>(QString::fromLatin1(c.name));
+        auto* numeric = panel->findChild<NumericIndicator*>(QString::fromLatin1(c.name));
         ASSERT_NE(numeric, nullptr);
-        ASSERT_TRUE(numeric->isReadOnly());
-        auto* field = numeric->findChild<QLineEdit*>();
-        ASSERT_NE(field, nullptr);
-        const QValidator* check = field->validator();
-        ASSERT_NE(check, nullptr);
         SetCtrlVal(pHandle, c.control, c.value);
-        EXPECT_EQ(field->validator(), check);
-        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(numeric->text(), QString::fromLatin1(c.shown));
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, c.control), c.value);
         QAccessibleInterface* told = QAccessible::queryAccessibleInterface(numeric);
         ASSERT_NE(told, nullptr);
         ASSERT_NE(told->valueInterface(), nullptr);
         EXPECT_DOUBLE_EQ(told->valueInterface()->currentValue().toDouble(), c.value);
+        EXPECT_EQ(told->text(QAccessible::Value), QString::fromLatin1(c.shown));
         EXPECT_EQ(told->text(QAccessible::Name), numeric->accessibleName());
     }
 }

@@ -30,7 +30,8 @@ int panelHandleOf(int resource)
 const std::map<ControlKind, std::string> kClassOfKind = {
     {CTRL_TEXT, "QLineEdit"},         {CTRL_RING, "QComboBox"},
     {CTRL_NUMERIC, "QSpinBox"},       {CTRL_NUMERIC_DBL, "QDoubleSpinBox"},
-    {CTRL_INDICATOR, "QSpinBox"},     {CTRL_INDICATOR_DBL, "QDoubleSpinBox"},
+    {CTRL_INDICATOR, "karvo::platform::NumericIndicator"},
+    {CTRL_INDICATOR_DBL, "karvo::platform::NumericIndicator"},
     {CTRL_BUTTON, "QPushButton"},     {CTRL_TOGGLE, "QPushButton"},
     {CTRL_RADIO, "QRadioButton"},     {CTRL_CHECKBOX, "QCheckBox"},
     {CTRL_SLIDER, "QSlider"},         {CTRL_SWITCH, "QPushButton"},
