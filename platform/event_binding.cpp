@@ -78,6 +78,18 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every event of a watched control passes here (its paints among
+        // them, many a second while a loop runs); only these few are mapped,
+        // and the others leave before the control's names are looked up.
+        switch (event->type()) {
+        case QEvent::Close:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: break;
+        default: return false;
+        }
         const QVariant panelV = watched->property("karvoPanel");
         if (!panelV.isValid())
             return false;
