@@ -106,6 +106,30 @@ void FramePlot::resizeEvent(QResizeEvent*)
     stale_ = true;
 }
 
+// The plotting area when the plot has only one, as every graph here has.
+// QCustomPlot's axisRect() and axisRectCount() walk the whole layout and
+// fill lists on every call, a twentieth of a frame's work at a dozen calls
+// a frame; the usual layout (one cell, the legend in it) is seen directly.
+QCPAxisRect* FramePlot::soleAxisRect() const
+{
+    const QCPLayoutGrid* layout = plotLayout();
+    if (layout && layout->elementCount() == 1) {
+        if (auto* area = qobject_cast<QCPAxisRect*>(layout->elementAt(0))) {
+            const QCPLayoutInset* inset = area->insetLayout();
+            bool plain = true;
+            for (int i = 0; plain && i < inset->elementCount(); ++i) {
+                const QCPLayoutElement* element = inset->elementAt(i);
+                plain = !qobject_cast<const QCPAxisRect*>(element) &&
+                        (!qobject_cast<const QCPLayout*>(element) ||
+                         qobject_cast<const QCPLegend*>(element));
+            }
+            if (plain)
+                return area;
+        }
+    }
+    return axisRectCount() == 1 ? axisRect() : nullptr;
+}
+
 std::array<const QCPAxis*, 4> FramePlot::framingAxes() const
 {
     return {xAxis, yAxis, xAxis2, yAxis2};
@@ -203,11 +227,12 @@ void FramePlot::layOut()
 // (which a value axis's wider labels change) and the key axes' ranges stay.
 bool FramePlot::keyPartsOutOfDate() const
 {
-    if (stale_ || !keyPartsKept_ || axisRectCount() != 1)
+    if (stale_ || !keyPartsKept_ || !soleAxisRect())
         return true;
     const qreal ratio = devicePixelRatioF();
     if (keyUnder_.devicePixelRatio() != ratio ||
-        keyUnder_.size() != (QSizeF(size()) * ratio).toSize() || axisRect()->rect() != keyLayout_)
+        keyUnder_.size() != (QSizeF(size()) * ratio).toSize() ||
+        soleAxisRect()->rect() != keyLayout_)
         return true;
     const QCPRange ranges[2] = {xAxis ? xAxis->range() : QCPRange(),
                                 xAxis2 ? xAxis2->range() : QCPRange()};
@@ -227,7 +252,7 @@ void FramePlot::drawKeyParts()
         mBackgroundBrush.style() == Qt::SolidPattern && mBackgroundBrush.color().alpha() == 255;
     const QImage::Format underFormat =
         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    keyPartsKept_ = axisRectCount() == 1 && keyPartsDrawnFirst();
+    keyPartsKept_ = soleAxisRect() && keyPartsDrawnFirst();
     composedOfAxes_ = false;
     const Part part = keyPartsKept_ ? Part::KeyBound : Part::All;
     QImage& under = keyPartsKept_ ? keyUnder_ : under_;
@@ -258,7 +283,7 @@ void FramePlot::drawKeyParts()
     }
     keyOverPartsKnown_ = false;
     if (keyPartsKept_) {
-        keyLayout_ = axisRect()->rect();
+        keyLayout_ = soleAxisRect()->rect();
         keyRanges_ = {xAxis ? xAxis->range() : QCPRange(), xAxis2 ? xAxis2->range() : QCPRange()};
     }
 }
@@ -271,7 +296,7 @@ bool FramePlot::keyBound(const QCPLayerable* layerable) const
 
 void FramePlot::noteKeyParts()
 {
-    keyParts_ = {axisRectCount() == 1 ? axisRect() : nullptr, xAxis,
+    keyParts_ = {soleAxisRect(), xAxis,
                  xAxis ? xAxis->grid() : nullptr, xAxis2, xAxis2 ? xAxis2->grid() : nullptr};
 }
 
@@ -424,7 +449,7 @@ void FramePlot::drawValueAxesOver(QCPPainter& painter)
         drawPass(painter, Pass::Over, Part::Rest);
         return;
     }
-    const QRect area = axisRect()->rect();
+    const QRect area = soleAxisRect()->rect();
     const int origin = area.left() - axis->offset();
     const QRect clip = LayerableDrawing::clipOf(axis);
     const QPen tickPen = axis->tickPen();
@@ -479,7 +504,7 @@ void FramePlot::eraseValueParts()
         for (int y = pixels.top(); y <= pixels.bottom(); ++y, toRow += toLine, fromRow += fromLine)
             std::memcpy(toRow, fromRow, std::size_t(pixels.width() * depth));
     };
-    const QRect area = axisRect()->rect();
+    const QRect area = soleAxisRect()->rect();
     for (const int row : valueGridRows_)
         restore(keyUnder_, under_,
                 QRect(area.left() - kOverEdgeSpare, row, area.width() + 2 * kOverEdgeSpare, 1));
@@ -492,7 +517,7 @@ void FramePlot::eraseValueParts()
 // it draws (line, ticks, labels, name).
 QRect FramePlot::valueAxisSide(const QCPAxis* axis) const
 {
-    const QRect area = axisRect()->rect();
+    const QRect area = soleAxisRect()->rect();
     const int inward = std::max(axis->tickLengthIn(), axis->subTickLengthIn()) +
                        int(std::ceil(std::max({axis->basePen().widthF(), axis->tickPen().widthF(),
                                                axis->subTickPen().widthF(), 1.0}))) +
@@ -600,9 +625,10 @@ void FramePlot::drawCurves(QCPPainter& painter)
 // plotting area (one pixel up, as QCustomPlot clips them).
 QRect FramePlot::curvesArea() const
 {
-    if (axisRectCount() != 1)
+    const QCPAxisRect* area = soleAxisRect();
+    if (!area)
         return rect();
-    return axisRect()->rect().adjusted(-kOverEdgeSpare, -kOverEdgeSpare, kOverEdgeSpare,
+    return area->rect().adjusted(-kOverEdgeSpare, -kOverEdgeSpare, kOverEdgeSpare,
                                        kOverEdgeSpare) &
            rect();
 }
@@ -612,7 +638,8 @@ QRect FramePlot::curvesArea() const
 // the axes put tick labels inside or a legend is shown.
 QRect FramePlot::clearOfOverPicture() const
 {
-    if (axisRectCount() != 1 || (legend && legend->visible()))
+    const QCPAxisRect* area = soleAxisRect();
+    if (!area || (legend && legend->visible()))
         return {};
     int edge = 0;
     for (const QCPAxis* axis : framingAxes()) {
@@ -626,7 +653,7 @@ QRect FramePlot::clearOfOverPicture() const
                                   int(std::ceil(pen)));
     }
     edge += kOverEdgeSpare;
-    return axisRect()->rect().adjusted(edge, edge, -edge, -edge);
+    return area->rect().adjusted(edge, edge, -edge, -edge);
 }
 
 namespace {

@@ -57,6 +57,7 @@ private:
     enum class Part { All, KeyBound, Rest };
 
     // The four axes around the plotting area, in the order of drawnRanges_.
+    QCPAxisRect* soleAxisRect() const;
     std::array<const QCPAxis*, 4> framingAxes() const;
     bool stillPartsOutOfDate() const;
     void layOut();
