@@ -74,28 +74,50 @@ FramePlot::FramePlot(QWidget* parent) : QCustomPlot(parent)
 
 void FramePlot::refreshContents()
 {
+    const QRegion changed = itemChanges_.note(layer(curvesLayerName()), curvesArea());
     if (stillPartsOutOfDate())
         update();
-    else
-        update(curvesArea());
+    else if (!changed.isEmpty())
+        update(changed);
 }
 
 void FramePlot::refreshEverything()
 {
+    itemChanges_.forget();
     stale_ = true;
     update();
 }
 
-void FramePlot::paintEvent(QPaintEvent*)
+void FramePlot::paintEvent(QPaintEvent* event)
 {
     if (stillPartsOutOfDate())
         drawStillParts();
     QCPPainter painter(this);
     if (!painter.isActive())
         return;
-    painter.drawImage(QPointF(0, 0), under_);
-    drawCurves(painter);
-    layOverPicture(painter);
+    // A few columns where items moved: each painted on its own, clipped to
+    // a plain rectangle, and only with the items that reach into it. The
+    // painter clipped to several parts at once would go through every row
+    // of everything drawn, at the cost of drawing it all.
+    const QRegion& region = event->region();
+    constexpr int kMostParts = 8;
+    if (region.rectCount() < 2 || region.rectCount() > kMostParts ||
+        under_.devicePixelRatio() != 1.0) {
+        painter.drawImage(QPointF(0, 0), under_);
+        drawCurves(painter, rect(), {});
+        layOverPicture(painter, rect());
+        return;
+    }
+    reaches_.clear();
+    if (const QCPLayer* curves = layer(curvesLayerName()))
+        for (QCPLayerable* child : curves->children())
+            reaches_.push_back(ItemChanges::reachOf(child));
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
+        painter.drawImage(part, under_, part);
+        drawCurves(painter, part, reaches_);
+        layOverPicture(painter, part);
+    }
 }
 
 void FramePlot::resizeEvent(QResizeEvent*)
@@ -595,22 +617,39 @@ bool setsItsOwnPainter(const QCPLayerable* layerable)
 // Draws the curves' layer as the layer draws itself, but sets the clip only
 // when it changes and saves and restores the painter only around what may
 // leave it changed: the layer's own way cost a tenth of drawing the curves.
-void FramePlot::drawCurves(QCPPainter& painter)
+void FramePlot::drawCurves(QCPPainter& painter, const QRect& part,
+                           const std::vector<ItemChanges::Reach>& reaches)
 {
     QCPLayer* curves = layer(curvesLayerName());
     if (!curves)
         return;
+    const bool whole = part == rect();
+    const QList<QCPLayerable*>& children = curves->children();
+    const bool reachesKnown = !whole && std::size_t(children.size()) == reaches.size();
     painter.save();
     QRect clip;
     bool clipped = false;
-    for (QCPLayerable* child : curves->children()) {
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QCPLayerable* child = children[i];
         if (!child->realVisibility())
             continue;
+        if (reachesKnown && !reaches[std::size_t(i)].anywhere &&
+            !reaches[std::size_t(i)].box.intersects(part))
+            continue;
         if (!setsItsOwnPainter(child)) {
-            LayerableDrawing::drawOnto(child, &painter);
+            if (whole) {
+                LayerableDrawing::drawOnto(child, &painter);
+            } else {
+                painter.save();
+                painter.setClipRect(LayerableDrawing::clipOf(child) & part);
+                LayerableDrawing::drawAsItIs(child, &painter);
+                painter.restore();
+                clipped = false;
+            }
             continue;
         }
-        const QRect own = LayerableDrawing::clipOf(child);
+        const QRect own = whole ? LayerableDrawing::clipOf(child)
+                                : LayerableDrawing::clipOf(child) & part;
         if (!clipped || own != clip) {
             painter.setClipRect(own);
             clip = own;
@@ -744,17 +783,21 @@ void FramePlot::findOverParts(const QRect& clear)
     }
 }
 
-void FramePlot::layOverPicture(QCPPainter& painter)
+void FramePlot::layOverPicture(QCPPainter& painter, const QRect& within)
 {
     const QRect clear = clearOfOverPicture();
     if (clear.isEmpty()) {
-        painter.drawImage(QPointF(0, 0), over_);
+        if (within == rect())
+            painter.drawImage(QPointF(0, 0), over_);
+        else
+            painter.drawImage(within, over_, within);
         return;
     }
     if (!overPartsKnown_ || clear != overPartsClear_)
         findOverParts(clear);
     const qreal ratio = over_.devicePixelRatio();
-    for (const QRect& part : overParts_) {
+    for (const QRect& held : overParts_) {
+        const QRect part = held & within;
         if (part.isEmpty())
             continue;
         const QRectF source(part.x() * ratio, part.y() * ratio, part.width() * ratio,

@@ -13,7 +13,9 @@
 // same picture QCustomPlot draws, layer for layer, without clearing and
 // blending three widget-sized buffers on every paint.
 //
-// A change of curves repaints only the plotting area. The pictures are drawn
+// A change of curves repaints only the plotting area; a moved rectangle
+// end or cursor only the pixels around its old and new place
+// (item_changes.h), and nothing changed nothing. The pictures are drawn
 // again at the next paint after refreshEverything(), a new size, or a change
 // of any axis range. What belongs to the key axis (the plotting area's
 // background, the key axis and its grid) is kept apart as well, so that a
@@ -28,6 +30,7 @@
 #pragma once
 
 #include "platform/grid_row.h"
+#include "platform/item_changes.h"
 
 #include <qcustomplot.h>
 
@@ -75,11 +78,12 @@ private:
     void drawValueAxesOver(QCPPainter& painter);
     bool keyPartsDrawnFirst() const;
     void drawPass(QCPPainter& painter, Pass pass, Part part = Part::All);
-    void drawCurves(QCPPainter& painter);
+    void drawCurves(QCPPainter& painter, const QRect& part,
+                    const std::vector<ItemChanges::Reach>& reaches);
     QRect curvesArea() const;
     QRect clearOfOverPicture() const;
     void findOverParts(const QRect& clear);
-    void layOverPicture(QCPPainter& painter);
+    void layOverPicture(QCPPainter& painter, const QRect& within);
 
     QImage under_;
     QImage over_;
@@ -116,6 +120,10 @@ private:
     bool keyOverPartsKnown_ = false;
     // The ranges of the framing axes the pictures show.
     std::array<QCPRange, 4> drawnRanges_;
+    // What the curves' layer's items looked like at the last refresh.
+    ItemChanges itemChanges_;
+    // Where each of the curves' layer's items may paint, for a paint in parts.
+    std::vector<ItemChanges::Reach> reaches_;
 };
 
 } // namespace karvo::platform

@@ -82,6 +82,26 @@ void setCurves(QCustomPlot& plot, int n)
     }
 }
 
+// Differing pixels between the framed plot and QCustomPlot's own paint.
+int differingFromQCustomPlot(FramePlot& framed, QCustomPlot& plain)
+{
+    plain.replot();
+    // What the window shows: the plot repaints only what changed and
+    // relies on the rest staying as painted before.
+    const QImage a = framed.screen()
+                         ->grabWindow(framed.winId())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+    const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 class FramePlotTest : public ::testing::Test {
 protected:
     // The plots are members: the application must come first.
@@ -102,25 +122,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Differing pixels between the framed plot and QCustomPlot's own paint.
-    int differingPixels()
-    {
-        plain.replot();
-        // What the window shows: the plot repaints only what changed and
-        // relies on the rest staying as painted before.
-        const QImage a = framed.screen()
-                             ->grabWindow(framed.winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-        const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (a.size() != b.size())
-            return a.width() * a.height();
-        int differing = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                differing += a.pixel(x, y) != b.pixel(x, y);
-        return differing;
-    }
+    int differingPixels() { return differingFromQCustomPlot(framed, plain); }
 
     FramePlot framed;
     QCustomPlot plain;
@@ -291,4 +293,166 @@ TEST(FlatTrace, ItsTwoEndsPaintWhatItsPointsPaint)
             EXPECT_EQ(a, b);
         }
     }
+}
+
+namespace {
+
+// A bar graph: two edge bars and a band (pen and fill of one colour), a
+// solid cursor and two dashed window limits, each with a circle.
+struct Bars {
+    double left = 300;
+    double right = 700;
+    double bandLow = 450;
+    double bandHigh = 520;
+    bool bandShown = true;
+    double cursor = 500;
+    double window = 100;
+    double barTop = 1.0;
+    QColor edge = Qt::red;
+};
+
+void setUpBars(QCustomPlot& plot)
+{
+    plot.resize(640, 110);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.setPlottingHints(QCP::phCacheLabels);
+    plot.xAxis->setRange(1, 1024);
+    plot.yAxis->setRange(0, 1);
+    for (int i = 0; i < 3; ++i)
+        new QCPItemRect(&plot);
+    for (int i = 0; i < 3; ++i) {
+        auto* line = new QCPItemStraightLine(&plot);
+        line->setPen(QPen(QColor(0, 64, 200), 1, i == 0 ? Qt::SolidLine : Qt::DashLine));
+        auto* mark = new QCPItemTracer(&plot);
+        mark->setStyle(QCPItemTracer::tsCircle);
+        mark->setSize(7);
+        mark->setPen(QPen(QColor(0, 64, 200)));
+    }
+}
+
+void showBars(QCustomPlot& plot, const Bars& bars)
+{
+    auto rect = [&](int i, double x1, double x2, double y1, double y2, QColor colour) {
+        auto* r = static_cast<QCPItemRect*>(plot.item(i));
+        r->topLeft->setCoords(x1, y2);
+        r->bottomRight->setCoords(x2, y1);
+        r->setPen(QPen(colour));
+        r->setBrush(QBrush(colour));
+    };
+    rect(0, 1, bars.left, 0.25, bars.barTop, bars.edge);
+    rect(1, bars.right, 1024, 0.25, bars.barTop, bars.edge);
+    rect(2, bars.bandLow, bars.bandHigh, 0.0, 0.35, Qt::green);
+    plot.item(2)->setVisible(bars.bandShown);
+    const double cursors[3] = {bars.cursor, bars.window, 1024 - bars.window};
+    for (int c = 0; c < 3; ++c) {
+        auto* line = static_cast<QCPItemStraightLine*>(plot.item(3 + 2 * c));
+        line->point1->setCoords(cursors[c], 0);
+        line->point2->setCoords(cursors[c], 1);
+        static_cast<QCPItemTracer*>(plot.item(4 + 2 * c))->position->setCoords(cursors[c], 0.75);
+    }
+}
+
+} // namespace
+
+// Moving a bar's end or a cursor repaints only the columns around the old
+// and new place, and what the window shows is still exactly what
+// QCustomPlot paints; a change it cannot bound repaints the whole area.
+TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
+{
+    startApplication();
+    FramePlot framed;
+    QCustomPlot plain;
+    setUpBars(framed);
+    setUpBars(plain);
+    Bars bars;
+    showBars(framed, bars);
+    showBars(plain, bars);
+    framed.move(0, 0);
+    plain.move(0, 400);
+    framed.show();
+    plain.show();
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(differingFromQCustomPlot(framed, plain), 0);
+    // The first refresh notes the items before the plot's first layout,
+    // which the first paint runs: the next refresh repaints what it moved.
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+
+    PaintRegions regions;
+    framed.installEventFilter(&regions);
+    const QRect area = framed.axisRect()->rect();
+    const struct Step {
+        const char* name;
+        std::function<void(Bars&)> change;
+        // At most this share of the plotting area repainted; 0: nothing.
+        double mostRepainted;
+    } steps[] = {
+        {"nothing changed", [](Bars&) {}, 0.0},
+        {"the left bar's end a fraction of a pixel on", [](Bars& b) { b.left += 0.4; }, 0.1},
+        {"both ends on, the cursor with them",
+         [](Bars& b) {
+             b.left += 3.7;
+             b.right += 5.2;
+             b.cursor += 4.4;
+         },
+         0.2},
+        {"the cursor far away", [](Bars& b) { b.cursor = 880; }, 0.2},
+        {"a bar's end onto a dashed window limit", [](Bars& b) { b.left = 100; }, 0.3},
+        {"a window limit through the band", [](Bars& b) { b.window = 480; }, 0.3},
+        {"the window limits back", [](Bars& b) { b.window = 100; }, 0.3},
+        {"the band hidden", [](Bars& b) { b.bandShown = false; }, 0.2},
+        {"the band shown elsewhere",
+         [](Bars& b) {
+             b.bandShown = true;
+             b.bandLow = 600;
+             b.bandHigh = 690;
+         },
+         0.3},
+        {"the bars' colour", [](Bars& b) { b.edge = Qt::darkRed; }, 1.0},
+        {"the bars' top", [](Bars& b) { b.barTop = 0.9; }, 1.0},
+        {"the bars cross over", [](Bars& b) {
+             b.left = 800;
+             b.right = 200;
+         },
+         1.0},
+        {"and apart again", [](Bars& b) {
+             b.left = 350;
+             b.right = 640;
+         },
+         1.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        regions.painted.clear();
+        step.change(bars);
+        showBars(framed, bars);
+        showBars(plain, bars);
+        framed.refreshContents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(differingFromQCustomPlot(framed, plain), 0);
+        long repainted = 0;
+        for (const QRegion& region : regions.painted)
+            for (const QRect& r : region)
+                repainted += long(r.width()) * r.height();
+        const double share = double(repainted) / (double(area.width()) * area.height());
+        if (step.mostRepainted == 0.0)
+            EXPECT_TRUE(regions.painted.empty());
+        else
+            EXPECT_LE(share, step.mostRepainted);
+    }
+
+    // A text among the items cannot be bounded: a change repaints the area.
+    auto* text = new QCPItemText(&framed);
+    text->position->setCoords(500, 0.5);
+    text->setText(QStringLiteral("limit"));
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    regions.painted.clear();
+    text->setText(QStringLiteral("limits"));
+    framed.refreshContents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(regions.painted.size(), 1u);
+    EXPECT_TRUE(regions.painted.back().contains(area));
+    framed.removeEventFilter(&regions);
 }
