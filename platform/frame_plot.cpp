@@ -318,8 +318,8 @@ bool FramePlot::keyBound(const QCPLayerable* layerable) const
 
 void FramePlot::noteKeyParts()
 {
-    keyParts_ = {soleAxisRect(), xAxis,
-                 xAxis ? xAxis->grid() : nullptr, xAxis2, xAxis2 ? xAxis2->grid() : nullptr};
+    keyParts_ = {soleAxisRect(), xAxis, xAxis ? xAxis->grid() : nullptr, xAxis2,
+                 xAxis2 ? xAxis2->grid() : nullptr};
 }
 
 namespace {
@@ -648,8 +648,8 @@ void FramePlot::drawCurves(QCPPainter& painter, const QRect& part,
             }
             continue;
         }
-        const QRect own = whole ? LayerableDrawing::clipOf(child)
-                                : LayerableDrawing::clipOf(child) & part;
+        const QRect own =
+            whole ? LayerableDrawing::clipOf(child) : LayerableDrawing::clipOf(child) & part;
         if (!clipped || own != clip) {
             painter.setClipRect(own);
             clip = own;
@@ -667,8 +667,7 @@ QRect FramePlot::curvesArea() const
     const QCPAxisRect* area = soleAxisRect();
     if (!area)
         return rect();
-    return area->rect().adjusted(-kOverEdgeSpare, -kOverEdgeSpare, kOverEdgeSpare,
-                                       kOverEdgeSpare) &
+    return area->rect().adjusted(-kOverEdgeSpare, -kOverEdgeSpare, kOverEdgeSpare, kOverEdgeSpare) &
            rect();
 }
 

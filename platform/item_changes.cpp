@@ -8,12 +8,14 @@ namespace {
 
 using Shape = ItemChanges::Look::Shape;
 
-template <class Item> QPen shownPen(const Item* item)
+template <class Item>
+QPen shownPen(const Item* item)
 {
     return item->selected() ? item->selectedPen() : item->pen();
 }
 
-template <class Item> QBrush shownBrush(const Item* item)
+template <class Item>
+QBrush shownBrush(const Item* item)
 {
     return item->selected() ? item->selectedBrush() : item->brush();
 }
@@ -41,12 +43,13 @@ ItemChanges::Look lookOf(QCPLayerable* child)
     // As the item itself decides before it draws: the plot's say first.
     const QCustomPlot* plot = child->parentPlot();
     look.antialiased = plot && plot->notAntialiasedElements().testFlag(QCP::aeItems) ? false
-                       : plot && plot->antialiasedElements().testFlag(QCP::aeItems)  ? true
-                                                                                     : child->antialiased();
+                       : plot && plot->antialiasedElements().testFlag(QCP::aeItems)
+                           ? true
+                           : child->antialiased();
     if (const auto* rect = qobject_cast<const QCPItemRect*>(child)) {
         look.shape = Shape::Box;
-        look.place = QRectF(rect->topLeft->pixelPosition(), rect->bottomRight->pixelPosition())
-                         .normalized();
+        look.place =
+            QRectF(rect->topLeft->pixelPosition(), rect->bottomRight->pixelPosition()).normalized();
         look.pen = shownPen(rect);
         look.brush = shownBrush(rect);
         look.clip = clipOf(rect);
@@ -54,9 +57,9 @@ ItemChanges::Look lookOf(QCPLayerable* child)
         // A cursor mark on a curve finds its place only while it is drawn;
         // a crosshair spans the whole area.
         const auto style = mark->style();
-        if (mark->graph() || !(style == QCPItemTracer::tsNone || style == QCPItemTracer::tsPlus ||
-                               style == QCPItemTracer::tsCircle ||
-                               style == QCPItemTracer::tsSquare))
+        if (mark->graph() ||
+            !(style == QCPItemTracer::tsNone || style == QCPItemTracer::tsPlus ||
+              style == QCPItemTracer::tsCircle || style == QCPItemTracer::tsSquare))
             return look;
         const QPointF centre = mark->position->pixelPosition();
         const double half = mark->size() / 2.0;
@@ -81,6 +84,13 @@ ItemChanges::Look lookOf(QCPLayerable* child)
         look.pen = shownPen(line);
         look.clip = clipOf(line);
     }
+    // A place far off the screen or not a number (an item at a coordinate
+    // an axis cannot map) is not bounded here.
+    const double far = 1e6;
+    const QRectF& p = look.place;
+    for (const double v : {p.left(), p.top(), p.right(), p.bottom()})
+        if (!(std::abs(v) < far))
+            look.shape = Shape::Unknown;
     return look;
 }
 
@@ -98,8 +108,7 @@ QRect boundOf(const ItemChanges::Look& look)
     const QRect across = look.clip.adjusted(-reach, -reach - 1, reach, reach);
     switch (look.shape) {
     case Shape::Box:
-    case Shape::Mark:
-        return look.place.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    case Shape::Mark: return look.place.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     case Shape::Upright: {
         const int x = int(std::floor(look.place.left()));
         return QRect(QPoint(x - reach, across.top()), QPoint(x + reach + 1, across.bottom()));
@@ -108,8 +117,7 @@ QRect boundOf(const ItemChanges::Look& look)
         const int y = int(std::floor(look.place.top()));
         return QRect(QPoint(across.left(), y - reach), QPoint(across.right(), y + reach + 1));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -88,10 +88,8 @@ int differingFromQCustomPlot(FramePlot& framed, QCustomPlot& plain)
     plain.replot();
     // What the window shows: the plot repaints only what changed and
     // relies on the rest staying as painted before.
-    const QImage a = framed.screen()
-                         ->grabWindow(framed.winId())
-                         .toImage()
-                         .convertToFormat(QImage::Format_RGB32);
+    const QImage a =
+        framed.screen()->grabWindow(framed.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -382,6 +380,8 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
     PaintRegions regions;
     framed.installEventFilter(&regions);
     const QRect area = framed.axisRect()->rect();
+    // The whole plotting area and the pixels around it that items reach.
+    constexpr double kAnywhere = 2.0;
     const struct Step {
         const char* name;
         std::function<void(Bars&)> change;
@@ -409,18 +409,22 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
              b.bandHigh = 690;
          },
          0.3},
-        {"the bars' colour", [](Bars& b) { b.edge = Qt::darkRed; }, 1.0},
-        {"the bars' top", [](Bars& b) { b.barTop = 0.9; }, 1.0},
-        {"the bars cross over", [](Bars& b) {
+        {"a bar's end far beyond the axis", [](Bars& b) { b.left = 1e12; }, kAnywhere},
+        {"and back", [](Bars& b) { b.left = 300; }, kAnywhere},
+        {"the bars' colour", [](Bars& b) { b.edge = Qt::darkRed; }, kAnywhere},
+        {"the bars' top", [](Bars& b) { b.barTop = 0.9; }, kAnywhere},
+        {"the bars cross over",
+         [](Bars& b) {
              b.left = 800;
              b.right = 200;
          },
-         1.0},
-        {"and apart again", [](Bars& b) {
+         kAnywhere},
+        {"and apart again",
+         [](Bars& b) {
              b.left = 350;
              b.right = 640;
          },
-         1.0},
+         kAnywhere},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
