@@ -28,10 +28,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace karvo::platform {
 
 namespace {
+
+// Beyond a glyph's box: its smoothing and its rounding to pixels.
+constexpr int kGlyphSpare = 2;
 
 // A spin box's field keeps its line this far inside its contents.
 constexpr int kVerticalMargin = 1;
@@ -41,8 +45,7 @@ constexpr int kHorizontalMargin = 2;
 QRect editField(const QWidget* w, QStyleOptionSpinBox option)
 {
     option.subControls = QStyle::SC_SpinBoxEditField;
-    return w->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField,
-                                      w);
+    return w->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, w);
 }
 
 // The characters a number is made of.
@@ -84,8 +87,8 @@ struct NumericIndicator::NumberGlyphs {
     QRawFont raw;
     QList<quint32> glyph;
     QList<QPointF> advance;
-    // Each glyph's box from the baseline: its top and bottom edges.
-    QList<qreal> top, bottom;
+    // Each glyph's box from its origin on the baseline: its edges.
+    QList<qreal> top, bottom, left, right;
     // The line height of any number.
     int lineHeight = 0;
     bool lineHeightIsFontHeight = true;
@@ -112,6 +115,8 @@ struct NumericIndicator::NumberGlyphs {
             const QRectF box = raw.boundingRect(g);
             top.append(box.top());
             bottom.append(box.bottom());
+            left.append(box.left());
+            right.append(box.right());
         }
         // Every character after every other, shaped once: each must come
         // out as its own glyph where the advances before it put it.
@@ -156,9 +161,24 @@ struct NumericIndicator::NumberGlyphs {
         return qRound(low - high);
     }
 
-    // A number's glyph run, laid from its glyphs' advances; empty when the
-    // text is not made of the number characters alone.
-    QGlyphRun run(const QString& text, qreal* width) const
+    // A number's width from its glyphs' advances; -1 when the text is not
+    // made of the number characters alone.
+    qreal width(const QString& text) const
+    {
+        qreal x = 0;
+        for (const QChar c : text) {
+            const qsizetype at = numberIndex(c);
+            if (at < 0)
+                return -1;
+            x += advance[at].x();
+        }
+        return x;
+    }
+
+    // A number's glyph run, laid from its glyphs' advances, for a line that
+    // starts at `origin`: only the glyphs whose boxes (and a spare pixel or
+    // two around them) reach into the columns `from` to `to`.
+    QGlyphRun run(const QString& text, qreal origin, int from, int to) const
     {
         QList<quint32> glyphs;
         QList<QPointF> positions;
@@ -167,17 +187,17 @@ struct NumericIndicator::NumberGlyphs {
         qreal x = 0;
         for (const QChar c : text) {
             const qsizetype at = numberIndex(c);
-            if (at < 0)
-                return {};
-            glyphs.append(glyph[at]);
-            positions.append(QPointF(x, 0));
+            if (origin + x + left[at] - kGlyphSpare <= to &&
+                origin + x + right[at] + kGlyphSpare >= from) {
+                glyphs.append(glyph[at]);
+                positions.append(QPointF(x, 0));
+            }
             x += advance[at].x();
         }
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        *width = x;
         return run;
     }
 };
@@ -308,12 +328,16 @@ void NumericIndicator::showValue(double value)
     if (text == text_)
         return;
     text_ = std::move(text);
-    updateNumber();
+    const QRect digits = changedDigits();
+    if (digits.isEmpty())
+        updateNumber();
+    else
+        update(digits);
     // An assistive tool that listens hears of the new value. (The spin box
     // told it only through its field's text, an object of its own.)
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, isDecimal() ? QVariant(value_)
-                                                            : QVariant(int(value_)));
+        QAccessibleValueChangeEvent event(this,
+                                          isDecimal() ? QVariant(value_) : QVariant(int(value_)));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -352,6 +376,44 @@ void NumericIndicator::updateNumber()
         update(numberField_);
 }
 
+// The columns of the number's field where the new text differs from the
+// text the last paint drew, with its glyphs at the same places: the same
+// number of characters, each changed one as wide as the one before it, the
+// text as wide as before and not wider than its line (where it then lies
+// depends on its width alone). Empty where that cannot be told: the whole
+// field is painted then.
+QRect NumericIndicator::changedDigits() const
+{
+    const NumberGlyphs* g = glyphs_.get();
+    if (numberField_.isEmpty() || !painted_.byGlyphs || !g || !g->usable ||
+        !g->lineHeightIsFontHeight || g->font != font() || painted_.text.size() != text_.size())
+        return {};
+    qreal x = painted_.baseline.x();
+    qreal width = 0;
+    int from = std::numeric_limits<int>::max();
+    int to = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        const qsizetype was = numberIndex(painted_.text[i]);
+        const qsizetype is = numberIndex(text_[i]);
+        if (was < 0 || is < 0)
+            return {};
+        if (was != is) {
+            if (g->advance[was].x() != g->advance[is].x())
+                return {};
+            from = std::min(from,
+                            int(std::floor(x + std::min(g->left[was], g->left[is]))) - kGlyphSpare);
+            to = std::max(to,
+                          int(std::ceil(x + std::max(g->right[was], g->right[is]))) + kGlyphSpare);
+        }
+        x += g->advance[is].x();
+        width += g->advance[is].x();
+    }
+    if (qRound(width) + 1 != painted_.widthUsed || !painted_.fits || from > to)
+        return {};
+    return QRect(QPoint(from, numberField_.top()), QPoint(to, numberField_.bottom())) &
+           numberField_;
+}
+
 void NumericIndicator::copy() const
 {
     QGuiApplication::clipboard()->setText(text_);
@@ -380,8 +442,8 @@ void NumericIndicator::contextMenuEvent(QContextMenuEvent* event)
 // shortcut of the window takes the keys.
 bool NumericIndicator::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         event->accept();
         return true;
     }
@@ -426,9 +488,10 @@ void NumericIndicator::initStyleOption(QStyleOptionSpinBox* option) const
     if (style()->styleHint(QStyle::SH_SpinBox_ButtonsInsideFrame, nullptr, this))
         option->subControls |= QStyle::SC_SpinBoxFrame;
     // A read-only spin box cannot step.
-    option->stepEnabled = style()->styleHint(QStyle::SH_SpinControls_DisableOnBounds, nullptr, this)
-                              ? QAbstractSpinBox::StepNone
-                              : (QAbstractSpinBox::StepDownEnabled | QAbstractSpinBox::StepUpEnabled);
+    option->stepEnabled =
+        style()->styleHint(QStyle::SH_SpinControls_DisableOnBounds, nullptr, this)
+            ? QAbstractSpinBox::StepNone
+            : (QAbstractSpinBox::StepDownEnabled | QAbstractSpinBox::StepUpEnabled);
     option->frame = frame_;
 }
 
@@ -457,9 +520,9 @@ const QImage* NumericIndicator::fieldBackground(const QStyleOptionSpinBox& optio
     FieldBackground& b = background_;
     const qreal ratio = devicePixelRatioF();
     const qint64 palette = option.palette.cacheKey();
-    if (b.size != size() || b.ratio != ratio || b.palette != palette || b.state != option.state
-        || b.direction != option.direction || b.style != style() || b.frame != frame_
-        || b.field != field) {
+    if (b.size != size() || b.ratio != ratio || b.palette != palette || b.state != option.state ||
+        b.direction != option.direction || b.style != style() || b.frame != frame_ ||
+        b.field != field) {
         b.size = size();
         b.ratio = ratio;
         b.palette = palette;
@@ -512,8 +575,8 @@ const NumericIndicator::NumberGlyphs* NumericIndicator::numberGlyphs()
 int NumericIndicator::lineHeight()
 {
     const NumberGlyphs* g = numberGlyphs();
-    const bool numberOnly = std::all_of(text_.begin(), text_.end(),
-                                        [](QChar c) { return numberIndex(c) >= 0; });
+    const bool numberOnly =
+        std::all_of(text_.begin(), text_.end(), [](QChar c) { return numberIndex(c) >= 0; });
     if (numberOnly && g->lineHeightIsFontHeight)
         return g->lineHeight;
     const QFontMetrics fm = fontMetrics();
@@ -558,10 +621,9 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
                          fmHeight);
 
     const NumberGlyphs* g = numberGlyphs();
-    qreal width = 0;
-    const QGlyphRun run = g->usable ? g->run(text_, &width) : QGlyphRun();
-    const int widthUsed =
-        (run.isEmpty() ? fontMetrics().horizontalAdvance(text_) : qRound(width)) + 1;
+    const qreal width = g->usable ? g->width(text_) : -1;
+    const bool byGlyphs = width >= 0;
+    const int widthUsed = (byGlyphs ? qRound(width) : fontMetrics().horizontalAdvance(text_)) + 1;
     // The field's cursor stays at the start of its text.
     const int cursorX = 0;
     if (widthUsed <= lineRect.width()) {
@@ -583,10 +645,16 @@ void NumericIndicator::paintEvent(QPaintEvent* event)
     const qreal ascent = g->exactAscent;
     const QPointF baseline(lineRect.x() - hscroll_,
                            lineRect.y() - (qRound(ascent) - g->ascent) + ascent);
-    if (run.isEmpty())
+    if (!byGlyphs) {
         p.drawText(baseline, text_);
-    else
-        p.drawGlyphRun(baseline, run);
+    } else {
+        // The glyphs that reach into what this paint repaints.
+        const QRect repainted = event->rect();
+        const QGlyphRun run = g->run(text_, baseline.x(), repainted.left(), repainted.right());
+        if (!run.isEmpty())
+            p.drawGlyphRun(baseline, run);
+    }
+    painted_ = {text_, baseline, widthUsed, widthUsed <= lineRect.width(), byGlyphs};
 }
 
 } // namespace karvo::platform

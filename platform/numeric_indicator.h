@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStyle>
@@ -86,6 +87,7 @@ private:
     void initStyleOption(QStyleOptionSpinBox* option) const;
     QRect numberField(const QStyleOptionSpinBox& option) const;
     void updateNumber();
+    QRect changedDigits() const;
     const QImage* fieldBackground(const QStyleOptionSpinBox& option, const QRect& field);
     double bounded(double value) const;
     double rounded(double value) const;
@@ -115,6 +117,18 @@ private:
     // as a paint found it; empty until a paint after a change of size,
     // style or direction.
     QRect numberField_;
+    // The number as the last paint drew it: its text, where its line of
+    // glyphs started, its width, whether that fitted the line, whether it
+    // was drawn glyph by glyph. A new text that differs in a few digits
+    // repaints only their columns.
+    struct PaintedNumber {
+        QString text;
+        QPointF baseline;
+        int widthUsed = 0;
+        bool fits = false;
+        bool byGlyphs = false;
+    };
+    PaintedNumber painted_;
     // The field's part of the frame as the style drew it, for a paint of
     // the number alone: copying it erases the old number. Kept with what
     // the style draws the frame by; null where the field is not opaque.

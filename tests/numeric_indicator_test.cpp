@@ -135,12 +135,21 @@ TEST(NumericIndicator, LooksPixelForPixelAsTheReadOnlySpinBox)
     // keeps its scroll from one paint to the next, and the spin box beside
     // it starts without one.
     const Look looks[] = {
-        {"PANEL", "PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0,
+        {"PANEL",
+         "PANEL_MEASUREPIX",
+         PANEL_MEASUREPIX,
+         0,
          {0, 515, -7, 1234567, -2147483647, 2147483647, 42, 9, 3e10}},
-        {"PANEL", "PANEL_MEASUREPIX", PANEL_MEASUREPIX, 40,
+        {"PANEL",
+         "PANEL_MEASUREPIX",
+         PANEL_MEASUREPIX,
+         40,
          {5, -2147483647, 2147483647, 12, -1234567890, 7, 123456}},
         {"PANEL", "PANEL_MEASURE", PANEL_MEASURE, 60, {1.5, -999999999.5, 123456789.125, 2.25}},
-        {"PANEL", "PANEL_MEASURE", PANEL_MEASURE, 0,
+        {"PANEL",
+         "PANEL_MEASURE",
+         PANEL_MEASURE,
+         0,
          {0.677, -12.345, 123456789.125, -999999999.5, 1e9, -1e9, 3.5, 0, 0.0004, -0.0004}},
         {"PANEL", "PANEL_TOLUP", PANEL_TOLUP, 0, {0.1234, -0.00005, 99999.99999, 1e9}},
         {"CALIB", "CALIB_MEASURE1", CALIB_MEASURE1, 0, {0, 2047, -123456789}},
@@ -166,16 +175,17 @@ TEST(NumericIndicator, LooksPixelForPixelAsTheReadOnlySpinBox)
                 SetCtrlAttribute(panel, look.id, ATTR_DIMMED, dimmed ? 1 : 0);
                 spin->setEnabled(!dimmed);
                 for (const double value : look.values) {
-                    SCOPED_TRACE(testing::Message() << look.control << " width " << look.width
-                                                    << " colour " << color << " dimmed "
-                                                    << dimmed << " value " << value);
+                    SCOPED_TRACE(testing::Message()
+                                 << look.control << " width " << look.width << " colour " << color
+                                 << " dimmed " << dimmed << " value " << value);
                     SetCtrlVal(panel, look.id, value);
                     setSpinValue(spin.get(), value);
                     ASSERT_EQ(indicator->text(), spin->text());
                     const QImage shown = indicator->grab().toImage();
                     const QImage expected = spin->grab().toImage();
                     ASSERT_EQ(shown.size(), expected.size());
-                    ASSERT_TRUE(shown == expected) << "pictures differ for " << spin->text().toStdString();
+                    ASSERT_TRUE(shown == expected)
+                        << "pictures differ for " << spin->text().toStdString();
                 }
             }
         }
@@ -257,9 +267,12 @@ TEST(NumericIndicator, TellsAnAssistiveToolWhatTheSpinBoxTold)
             EXPECT_EQ(told->state().readOnly, was->state().readOnly);
             EXPECT_EQ(told->childCount(), was->childCount());
             ASSERT_NE(told->valueInterface(), nullptr);
-            EXPECT_EQ(told->valueInterface()->currentValue(), was->valueInterface()->currentValue());
-            EXPECT_EQ(told->valueInterface()->minimumValue(), was->valueInterface()->minimumValue());
-            EXPECT_EQ(told->valueInterface()->maximumValue(), was->valueInterface()->maximumValue());
+            EXPECT_EQ(told->valueInterface()->currentValue(),
+                      was->valueInterface()->currentValue());
+            EXPECT_EQ(told->valueInterface()->minimumValue(),
+                      was->valueInterface()->minimumValue());
+            EXPECT_EQ(told->valueInterface()->maximumValue(),
+                      was->valueInterface()->maximumValue());
             ASSERT_NE(told->textInterface(), nullptr);
             const int count = was->textInterface()->characterCount();
             EXPECT_EQ(told->textInterface()->characterCount(), count);
@@ -298,8 +311,8 @@ TEST(NumericIndicator, ANewNumberAlonePaintsAsAWholePaint)
             for (const bool dimmed : {false, true}) {
                 SetCtrlAttribute(pHandle, c.control, ATTR_DIMMED, dimmed ? 1 : 0);
                 for (const double value : c.values) {
-                    SCOPED_TRACE(testing::Message() << c.name << " colour " << color
-                                                    << " dimmed " << dimmed << " value " << value);
+                    SCOPED_TRACE(testing::Message() << c.name << " colour " << color << " dimmed "
+                                                    << dimmed << " value " << value);
                     // A whole paint first, so that the next value is a paint
                     // of its number alone.
                     painted.rects.clear();
@@ -321,6 +334,90 @@ TEST(NumericIndicator, ANewNumberAlonePaintsAsAWholePaint)
             }
         }
         SetCtrlAttribute(pHandle, c.control, ATTR_DIMMED, 0);
+        indicator->removeEventFilter(&painted);
+    }
+}
+
+// A number that differs from the one shown in a few digits of the same
+// width repaints only their columns; any other new number its whole field.
+// Either way the window shows what a whole paint shows, the digits that
+// went erased to the last pixel, in the measured value's large bold font as
+// in the plain one, in colour.
+TEST(NumericIndicator, ChangedDigitsAloneRepaintTheirColumns)
+{
+    LoadProgramPanels();
+    DisplayPanel(pHandle);
+    const struct {
+        const char* name;
+        int control;
+        int color;
+        // A value, and whether it differs from the one before in digits
+        // alone (same length, same width).
+        std::vector<std::pair<double, bool>> values;
+    } cases[] = {
+        {"PANEL_MEASUREPIX",
+         PANEL_MEASUREPIX,
+         -1,
+         {{296, false},
+          {297, true},
+          {307, true},
+          {407, true},
+          {400, true},
+          {1400, false},
+          {1401, true},
+          {8, false},
+          {9, true},
+          {-9, false},
+          {-8, true},
+          {111, false},
+          {888, true}}},
+        {"PANEL_MEASURE",
+         PANEL_MEASURE,
+         int(VAL_RED),
+         {{-2.5, false},
+          {0.0, false},
+          {0.001, true},
+          {0.011, true},
+          {0.111, true},
+          {1.111, true},
+          {1.112, true},
+          {9.999, true},
+          {10.0, false},
+          {-1.5, false},
+          {-1.6, true},
+          {4.444, false},
+          {1.111, true}}},
+    };
+    for (const auto& c : cases) {
+        NumericIndicator* indicator = indicatorNamed(pHandle, c.name);
+        ASSERT_NE(indicator, nullptr);
+        if (c.color >= 0)
+            SetCtrlAttribute(pHandle, c.control, ATTR_TEXT_COLOR, c.color);
+        PaintRects painted;
+        indicator->installEventFilter(&painted);
+        indicator->update();
+        ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+        int fieldWidth = 0;
+        for (const auto& [value, digitsAlone] : c.values) {
+            SCOPED_TRACE(testing::Message() << c.name << " value " << value);
+            painted.rects.clear();
+            SetCtrlVal(pHandle, c.control, value);
+            ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+            ASSERT_EQ(painted.rects.size(), 1u);
+            const int width = painted.rects[0].width();
+            if (digitsAlone)
+                EXPECT_LT(width, fieldWidth * 3 / 4);
+            else
+                fieldWidth = width;
+            const QImage alone = onScreen(indicator);
+            painted.rects.clear();
+            indicator->update();
+            ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
+            const QImage whole = onScreen(indicator);
+            ASSERT_FALSE(whole.isNull());
+            ASSERT_TRUE(alone == whole) << indicator->text().toStdString();
+        }
+        SetCtrlAttribute(pHandle, c.control, ATTR_TEXT_COLOR, VAL_BLACK);
         indicator->removeEventFilter(&painted);
     }
 }
