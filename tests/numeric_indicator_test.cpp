@@ -111,6 +111,22 @@ QImage onScreen(QWidget* w)
         .toImage();
 }
 
+// Whether the window, after the paint just made, shows what a whole paint
+// of the indicator shows.
+testing::AssertionResult showsAsAWholePaint(NumericIndicator* indicator, PaintRects& painted)
+{
+    const QImage shown = onScreen(indicator);
+    painted.rects.clear();
+    indicator->update();
+    if (!PumpUntil([&] { return !painted.rects.empty(); }))
+        return testing::AssertionFailure() << "no whole paint";
+    const QImage whole = onScreen(indicator);
+    if (whole.isNull() || shown != whole)
+        return testing::AssertionFailure()
+               << "differs from a whole paint of " << indicator->text().toStdString();
+    return testing::AssertionSuccess();
+}
+
 struct Look {
     const char* panelName;
     const char* control;
@@ -323,13 +339,7 @@ TEST(NumericIndicator, ANewNumberAlonePaintsAsAWholePaint)
                     ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
                     ASSERT_EQ(painted.rects.size(), 1u);
                     EXPECT_NE(painted.rects[0], indicator->rect());
-                    const QImage alone = onScreen(indicator);
-                    painted.rects.clear();
-                    indicator->update();
-                    ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
-                    const QImage whole = onScreen(indicator);
-                    ASSERT_FALSE(whole.isNull());
-                    ASSERT_TRUE(alone == whole) << indicator->text().toStdString();
+                    ASSERT_TRUE(showsAsAWholePaint(indicator, painted));
                 }
             }
         }
@@ -355,38 +365,16 @@ TEST(NumericIndicator, ChangedDigitsAloneRepaintTheirColumns)
         // alone (same length, same width).
         std::vector<std::pair<double, bool>> values;
     } cases[] = {
-        {"PANEL_MEASUREPIX",
-         PANEL_MEASUREPIX,
-         -1,
-         {{296, false},
-          {297, true},
-          {307, true},
-          {407, true},
-          {400, true},
-          {1400, false},
-          {1401, true},
-          {8, false},
-          {9, true},
-          {-9, false},
-          {-8, true},
-          {111, false},
+        // clang-format off
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -1,
+         {{296, false}, {297, true}, {307, true}, {407, true}, {400, true}, {1400, false},
+          {1401, true}, {8, false}, {9, true}, {-9, false}, {-8, true}, {111, false},
           {888, true}}},
-        {"PANEL_MEASURE",
-         PANEL_MEASURE,
-         int(VAL_RED),
-         {{-2.5, false},
-          {0.0, false},
-          {0.001, true},
-          {0.011, true},
-          {0.111, true},
-          {1.111, true},
-          {1.112, true},
-          {9.999, true},
-          {10.0, false},
-          {-1.5, false},
-          {-1.6, true},
-          {4.444, false},
-          {1.111, true}}},
+        {"PANEL_MEASURE", PANEL_MEASURE, int(VAL_RED),
+         {{-2.5, false}, {0.0, false}, {0.001, true}, {0.011, true}, {0.111, true},
+          {1.111, true}, {1.112, true}, {9.999, true}, {10.0, false}, {-1.5, false},
+          {-1.6, true}, {4.444, false}, {1.111, true}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         NumericIndicator* indicator = indicatorNamed(pHandle, c.name);
@@ -409,13 +397,7 @@ TEST(NumericIndicator, ChangedDigitsAloneRepaintTheirColumns)
                 EXPECT_LT(width, fieldWidth * 3 / 4);
             else
                 fieldWidth = width;
-            const QImage alone = onScreen(indicator);
-            painted.rects.clear();
-            indicator->update();
-            ASSERT_TRUE(PumpUntil([&] { return !painted.rects.empty(); }));
-            const QImage whole = onScreen(indicator);
-            ASSERT_FALSE(whole.isNull());
-            ASSERT_TRUE(alone == whole) << indicator->text().toStdString();
+            ASSERT_TRUE(showsAsAWholePaint(indicator, painted));
         }
         SetCtrlAttribute(pHandle, c.control, ATTR_TEXT_COLOR, VAL_BLACK);
         indicator->removeEventFilter(&painted);
