@@ -42,12 +42,13 @@ void copyPixels(const QImage& from, QImage& to)
 }
 
 // One layerable of a layer, drawn as its layer draws each of its children:
-// clipped to its own area (one pixel up), with its own antialiasing.
+// clipped (to its own area, one pixel up, as the layer clips it, or to part
+// of that), with its own antialiasing.
 struct LayerableDrawing : QCPLayerable {
-    static void drawOnto(QCPLayerable* child, QCPPainter* painter)
+    static void drawOnto(QCPLayerable* child, QCPPainter* painter, const QRect& clip)
     {
         painter->save();
-        painter->setClipRect(clipOf(child));
+        painter->setClipRect(clip);
         (child->*&LayerableDrawing::applyDefaultAntialiasingHint)(painter);
         (child->*&LayerableDrawing::draw)(painter);
         painter->restore();
@@ -596,7 +597,7 @@ void FramePlot::drawPass(QCPPainter& painter, Pass pass, Part part)
         }
         for (QCPLayerable* child : l->children())
             if (child->realVisibility() && keyBound(child) == (part == Part::KeyBound))
-                LayerableDrawing::drawOnto(child, &painter);
+                LayerableDrawing::drawOnto(child, &painter, LayerableDrawing::clipOf(child));
     }
 }
 
@@ -636,20 +637,12 @@ void FramePlot::drawCurves(QCPPainter& painter, const QRect& part,
         if (reachesKnown && !reaches[std::size_t(i)].anywhere &&
             !reaches[std::size_t(i)].box.intersects(part))
             continue;
-        if (!setsItsOwnPainter(child)) {
-            if (whole) {
-                LayerableDrawing::drawOnto(child, &painter);
-            } else {
-                painter.save();
-                painter.setClipRect(LayerableDrawing::clipOf(child) & part);
-                LayerableDrawing::drawAsItIs(child, &painter);
-                painter.restore();
-                clipped = false;
-            }
-            continue;
-        }
         const QRect own =
             whole ? LayerableDrawing::clipOf(child) : LayerableDrawing::clipOf(child) & part;
+        if (!setsItsOwnPainter(child)) {
+            LayerableDrawing::drawOnto(child, &painter, own);
+            continue;
+        }
         if (!clipped || own != clip) {
             painter.setClipRect(own);
             clip = own;
