@@ -1,5 +1,6 @@
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
+#include "platform/trace_graph.h"
 
 #include <qcustomplot.h>
 
@@ -117,7 +118,7 @@ void pushStripData(GraphState& s)
 {
     QCustomPlot* plot = s.plot.data();
     while (plot->graphCount() < s.numTraces)
-        plot->addGraph();
+        addTraceGraph(plot);
     while (plot->graphCount() > s.numTraces)
         plot->removeGraph(plot->graphCount() - 1);
     for (int t = 0; t < s.numTraces; ++t) {

@@ -3,6 +3,7 @@
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"
+#include "platform/trace_graph.h"
 
 #include <qcustomplot.h>
 
@@ -91,7 +92,7 @@ QCPGraph* takeSpareGraph(GraphState* s, QCustomPlot* plot)
 {
     if (QCPGraph* graph = takeSpare(s, s->spareGraphs))
         return graph;
-    QCPGraph* graph = plot->addGraph();
+    QCPGraph* graph = addTraceGraph(plot);
     keepCursorsOnTop(s);
     return graph;
 }
