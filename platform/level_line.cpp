@@ -44,7 +44,8 @@ bool drawLevelLine(QPainter& painter, const QPointF* points, int count)
         return false;
     const QTransform& toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxTranslate || !wholePixels(toDevice.dx()) ||
-        !wholePixels(toDevice.dy()))
+        !wholePixels(toDevice.dy()) || std::abs(toDevice.dx()) >= kFarthest ||
+        std::abs(toDevice.dy()) >= kFarthest)
         return false;
     // The engine draws from the device's points; it truncates, so a point
     // left of or above the device's corner would round the other way.

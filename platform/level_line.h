@@ -1,8 +1,8 @@
 // A level line drawn as the one row of pixels it covers.
 //
 // The raster engine draws a thin line without antialiasing pixel by pixel,
-// some forty instructions a pixel: a strip chart's limits and setpoint cost
-// a tenth of a live frame so. A level line covers one row from its first
+// some forty instructions a pixel: a strip chart's limits and setpoint took
+// a thirteenth of a live frame's instructions so. A level line covers one row from its first
 // column to its last, which one rectangle fill paints at memory speed. The
 // row and columns follow the engine's own rules for such a line: its points
 // in 1/64 pixel, truncated; the row that holds that height; with a square or

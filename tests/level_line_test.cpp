@@ -143,6 +143,9 @@ TEST(LevelLine, LeavesEverythingElseToThePainter)
          [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Xor); }},
         {"scaled", level, [](QPainter& p) { p.scale(2, 1); }},
         {"moved by half a pixel", level, [](QPainter& p) { p.translate(0.5, 0); }},
+        {"moved beyond any device",
+         {{-1e10 + 10.3, 12.4}, {-1e10 + 60.7, 12.4}},
+         [](QPainter& p) { p.translate(1e10, 0); }},
     };
     for (const Case& c : cases) {
         QImage image = blank(QImage::Format_RGB32);
