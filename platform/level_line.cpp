@@ -47,10 +47,11 @@ bool drawLevelLine(QPainter& painter, const QPointF* points, int count)
         !wholePixels(toDevice.dy()) || std::abs(toDevice.dx()) >= kFarthest ||
         std::abs(toDevice.dy()) >= kFarthest)
         return false;
-    // The engine draws from the device's points; it truncates, so a point
-    // left of or above the device's corner would round the other way.
+    // The engine draws from the device's points and truncates them, so a
+    // point left of or above the device's corner would round the other way.
     const double y = points[0].y() + toDevice.dy();
-    double previousX = 0;
+    const double firstX = points[0].x() + toDevice.dx();
+    double previousX = firstX;
     for (int i = 0; i < count; ++i) {
         const double x = points[i].x() + toDevice.dx();
         if (points[i].y() != points[0].y() || !(x >= 0 && x < kFarthest) ||
@@ -60,7 +61,7 @@ bool drawLevelLine(QPainter& painter, const QPointF* points, int count)
     }
     if (!(y >= 0 && y < kFarthest))
         return false;
-    const int left = sixtyFourths(points[0].x() + toDevice.dx());
+    const int left = sixtyFourths(firstX);
     const int right = sixtyFourths(previousX);
     const bool flatEnds = painter.pen().capStyle() == Qt::FlatCap;
     const int first = flatEnds ? (left + 32) >> 6 : left >> 6;

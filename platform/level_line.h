@@ -2,12 +2,13 @@
 //
 // The raster engine draws a thin line without antialiasing pixel by pixel,
 // some forty instructions a pixel: a strip chart's limits and setpoint took
-// a thirteenth of a live frame's instructions so. A level line covers one row from its first
-// column to its last, which one rectangle fill paints at memory speed. The
-// row and columns follow the engine's own rules for such a line: its points
-// in 1/64 pixel, truncated; the row that holds that height; with a square or
-// round cap (QPen's default) from the column of its left end to that of its
-// right end, with a flat cap half a pixel in from each end.
+// a thirteenth of a live frame's instructions so. A level line covers one
+// row from its first column to its last, which one rectangle fill paints at
+// memory speed. The row and columns follow the engine's own rules for such
+// a line: its points in 1/64 pixel, truncated; the row that holds that
+// height; with a square or round cap (QPen's default) from the column of
+// its left end to that of its right end, with a flat cap half a pixel in
+// from each end.
 #pragma once
 
 #include <QPointF>
