@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kStepPause = 0.1;
 constexpr int kFirmwareBytes = 72;
 
 // The steps after a good line check; a failed step does not stop the next,
@@ -29,22 +28,22 @@ constexpr int kFirmwareBytes = 72;
 // show (the operator's unsent edits) and the record stays as it was.
 void RunConnectionSequence(bool readBanks, unsigned line)
 {
-    Delay(kStepPause);
+    Delay(g_stepPause);
     if (GetHARDWAREInfo())
         ApplySensorType();
     if (readBanks) {
         if (!LineStillInUse(line))
             return;
-        Delay(kStepPause);
+        Delay(g_stepPause);
         PushGET((unsigned short)RAM, 0);
         if (!LineStillInUse(line))
             return;
-        Delay(kStepPause);
+        Delay(g_stepPause);
         PushGET((unsigned short)RAM, 1);
     }
     if (!LineStillInUse(line))
         return;
-    Delay(kStepPause);
+    Delay(g_stepPause);
     GetEEThreshold(); // its outcome is left to the status line
     if (!LineStillInUse(line))
         return;

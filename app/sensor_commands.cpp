@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr double kStepPause = 0.1;
 constexpr int kFirmwareBytes = 72;
 
 bool g_quiet = false;
@@ -116,19 +115,19 @@ int identifySensor(const SensorCommand& command)
     if (CheckComLine(com) != 1)
         return finish(kExitSensor,
                       "no sensor answers on port " + command.port + " (" + szStatus + ")");
-    Delay(kStepPause);
+    Delay(g_stepPause);
     if (!GetHARDWAREInfo())
         return finish(kExitSensor,
                       std::string("the sensor sent no hardware information (") + szStatus + ")");
     ApplySensorType();
-    Delay(kStepPause);
+    Delay(g_stepPause);
     const bool firmwareRead = GetVERSIONInfo() >= kFirmwareBytes;
     const std::string firmware = firmwareRead ? oneLine(szStatus) : "(firmware text not read)";
     if (!command.quiet)
         std::fprintf(stderr, "karvo-divar: sensor type %u (%u pixels), firmware %u: %s\n",
                      unsigned(ccdtype), unsigned(ccdvirtpixel), unsigned(softversion),
                      firmware.c_str());
-    Delay(kStepPause);
+    Delay(g_stepPause);
     return 0;
 }
 
@@ -167,7 +166,7 @@ int sendFromFile(const SensorCommand& command, int store,
     if (const int signal = NotedTerminationSignal())
         return stopped(signal, std::string(" after both banks were sent to the sensor's ") +
                                    storeName(store) + " (not read back)");
-    Delay(kStepPause);
+    Delay(g_stepPause);
     unsigned short back[kSensorBankWords];
     if (!ReadSensorBanks(store, words, back))
         return finish(kExitSensor,

@@ -8,14 +8,13 @@
 #include "gui/unsent_edits.h"
 #include "link/commands.h"
 #include "link/exchange.h"
+#include "link/line.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
 namespace {
-
-constexpr double kBankPause = 0.1;
 
 // Save dialog, overwrite question, then the file itself.
 void sendToFile()
@@ -67,9 +66,9 @@ int CC_BTNGet(int, int, int event, void*, int, int)
     // sensor that replaced it.
     if (target != DATFILE && !LineStillInUse(line))
         return 0;
-    Delay(kBankPause);
+    Delay(g_stepPause);
     PushGET((unsigned short)target, 1);
-    Delay(kBankPause);
+    Delay(g_stepPause);
     return 0;
 }
 
@@ -93,7 +92,7 @@ int SendBanksToSensor(int store)
     const bool first = WriteRecordBank(store, 0);
     if (first)
         ShowStatusText("Transmit ...");
-    Delay(kBankPause);
+    Delay(g_stepPause);
     const bool second = WriteRecordBank(store, 1);
     if (second) {
         ShowStatusText("Line Ok!");

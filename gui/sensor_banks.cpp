@@ -2,6 +2,7 @@
 // backup, restore and check.
 #include "gui/sensor_banks.h"
 #include "link/commands.h"
+#include "link/line.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "platform/ui.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kBankPause = 0.1;
 static_assert(kSensorBankWords == 2 * kBankWords, "both banks");
 
 } // namespace
@@ -32,7 +32,7 @@ int WriteSensorBanks(int store, const unsigned short words[kSensorBankWords])
     const bool first = WriteBank(store, 0, words);
     if (first)
         ShowStatusText("Transmit ...");
-    Delay(kBankPause);
+    Delay(g_stepPause);
     const bool second = WriteBank(store, 1, words + kBankWords);
     if (second)
         ShowStatusText("Line Ok!");

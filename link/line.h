@@ -27,6 +27,12 @@ struct Line {
 };
 extern Line g_line;
 
+// The sensor's rest between the steps of a sequence (the connection, Get,
+// Send), seconds. A setting rather than state: the start values leave it as
+// it is, so that a test can shorten it before the program starts.
+constexpr double kSensorStepPause = 0.1;
+extern double g_stepPause;
+
 // The names of the sensor's documentation for the line's members.
 inline constexpr int& com = g_line.port;
 inline constexpr char (&szWriteBuf)[kLinkBufferBytes] = g_line.request;

@@ -12,6 +12,7 @@ Line g_line;
 SensorIdentity g_sensor;
 LiveFrame g_live;
 VideoArrays g_video;
+double g_stepPause = kSensorStepPause;
 
 void ResetLink()
 {

@@ -8,6 +8,7 @@
 #include "gui/video_curve.h"
 #include "link/commands.h"
 #include "link/data_blocks.h"
+#include "link/line.h"
 #include "link/record.h"
 #include "link/status_line.h"
 #include "link/video_arrays.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kStoredCurveSource = 1;
-constexpr double kPause = 0.1;
 
 } // namespace
 
@@ -54,7 +54,7 @@ int CC_CBTNSaveThreshold(int, int, int event, void*, int, int)
     GetCtrlVal(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, &parameter[kRecDynThreshold]);
     ActivateAutoTrack(parameter[kRecDynThreshold]);
     ProcessSystemEvents();
-    Delay(kPause);
+    Delay(g_stepPause);
     GetEEThreshold();
     return 0;
 }

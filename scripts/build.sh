@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds (program, simulator, tests, benchmarks) on all the
-# machine's processors (CMAKE_BUILD_PARALLEL_LEVEL: on that many).
+# Configures and builds (program, simulator, tests; the benchmarks with
+# --target karvo-benchmarks) on all the machine's processors
+# (CMAKE_BUILD_PARALLEL_LEVEL: on that many), as a release build without
+# debug information unless an option sets CMAKE_BUILD_TYPE.
 #   scripts/build.sh [BUILD_DIR [CMAKE_OPTION...] [--target TARGET...]]   (BUILD_DIR: build)
 # --target builds only the targets named (and what they need).
 # In CI (CI=true) warnings in the project's own code are errors.
@@ -9,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=Release)
 [ "${CI:-}" = true ] && options+=(-DKARVO_WERROR=ON)
 targets=()
 while [ $# -gt 0 ]; do

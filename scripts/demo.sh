@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts KARVO-Divar against the
-# simulated sensor (karvo-sensor-sim on a pseudo-terminal). Without a display
-# the program runs under Xvfb and a screenshot is saved after a few seconds.
+# Installs what is missing, builds the program and the simulated sensor (not
+# the tests), and starts KARVO-Divar against the simulated sensor
+# (karvo-sensor-sim on a pseudo-terminal). Without a display the program runs
+# under Xvfb and a screenshot is saved after a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh build --target karvo-divar --target karvo-sensor-sim
 
 port_link="$PWD/build/karvo-sim-port"
 build/bin/karvo-sensor-sim --link "$port_link" --baud 19200 &

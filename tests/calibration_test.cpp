@@ -99,7 +99,9 @@ TEST(LinFit, EqualMeasuredValuesHaveNoFiniteLine)
     const double y[2] = {7960.0, 21960.0};
     double fitted[2] = {};
     double slope = 0, intercept = 0, mse = 0;
-    LinFit(x, y, 2, fitted, &slope, &intercept, &mse);
+    // Two points are enough to fit, so the fit runs and reports no error;
+    // the line it gives is not finite, which the caller must judge.
+    EXPECT_EQ(LinFit(x, y, 2, fitted, &slope, &intercept, &mse), 0);
     EXPECT_FALSE(std::isfinite(slope) && std::isfinite(intercept));
 }
 
@@ -453,9 +455,7 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), -55.0);
              expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
          }},
-        {"send to RAM leaves the slope as it was",
-         [this] { pressSend(*sensor); },
-         std::nullopt,
+        {"send to RAM leaves the slope as it was", [this] { pressSend(*sensor); }, std::nullopt,
          [&] {
              expectFinished();
              EXPECT_EQ(sensor->ramBank(1)[sim::kSlopeLow], slope);
@@ -916,7 +916,7 @@ TEST_F(CalibrationPage, DiscardWhileTheStartOrTheFirstRawFrameIsAwaitedEndsTheCa
         expectIdle();
         expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
         EXPECT_EQ(stop_flag, 1);
-        Pump(3.1 - (Timer() - start)); // the Stop that was not needed
+        DropPendingActions(); // the Stop that was not needed
         sensor->clearFaults();
     }
 }

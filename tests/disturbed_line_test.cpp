@@ -259,8 +259,8 @@ TEST_P(DisturbedLineTest, ALateBankAnswerIsNeverTakenForTheNextBank)
         Pump(late - 1.4); // a late answer still due passes
         sensor->clearWire();
         press(pHandle, PANEL_BTNSEND);
+        // The sensor notes a request and stores its words under one lock.
         ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
-        Pump(0.05); // the sensor stores what it received
         EXPECT_EQ(sensor->ramBank(1), sensorBank1);
         EXPECT_EQ(sensor->ramBank(0), kBank0);
     }

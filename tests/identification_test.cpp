@@ -59,9 +59,15 @@ std::vector<WireRequest> withoutThresholdBlocks(const std::vector<WireRequest>& 
     return out;
 }
 
+// The connection with the rest the sensor gets between its steps.
+class ConnectionPausesTest : public ProgramTest {
+protected:
+    ConnectionPausesTest() { stepPause = kSensorStepPause; }
+};
+
 } // namespace
 
-TEST_F(ProgramTest, ConnectionSequenceSendsItsFramesInOrderWithPauses)
+TEST_F(ConnectionPausesTest, ConnectionSequenceSendsItsFramesInOrderWithPauses)
 {
     const std::vector<WireRequest> wire = withoutThresholdBlocks(WireRequests(*sensor));
     const std::vector<std::pair<int, int>> expected = {{5, 0}, {10, 0}, {2, 0}, {2, 1}, {7, 0}};

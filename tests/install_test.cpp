@@ -16,13 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,11 +165,21 @@ TEST_F(InstalledTree, ManPageNamesEveryOptionOfTheHelpText)
     options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
     const ProgramRun help = RunProgram(prefix + "/bin/karvo-divar", options);
     ASSERT_EQ(help.exitCode, 0) << help.output;
-    const std::regex option(R"((^|[\s\[(|,])(--?[a-zA-Z][a-z-]*))");
+    // An option is a dash or two, a letter, then letters and dashes, at a
+    // line's start or after a space, a bracket, a bar or a comma.
+    const std::string& shown = help.output;
     int named = 0;
-    for (auto it = std::sregex_iterator(help.output.begin(), help.output.end(), option);
-         it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[2];
+    for (std::size_t at = shown.find('-'); at != std::string::npos; at = shown.find('-', at + 1)) {
+        if (at > 0 && std::string(" \t\n[(|,").find(shown[at - 1]) == std::string::npos)
+            continue;
+        std::size_t end = at + (shown.compare(at, 2, "--") == 0 ? 2 : 1);
+        if (end >= shown.size() || !std::isalpha((unsigned char)shown[end]))
+            continue;
+        while (++end < shown.size() &&
+               (std::islower((unsigned char)shown[end]) || shown[end] == '-'))
+            ;
+        const std::string name = shown.substr(at, end - at);
+        at = end - 1;
         // Qt's own window options are Qt's to document.
         if (name.size() > 2 && name[1] != '-')
             continue;

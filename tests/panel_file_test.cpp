@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -28,15 +27,22 @@ int panelHandleOf(int resource)
 }
 
 const std::map<ControlKind, std::string> kClassOfKind = {
-    {CTRL_TEXT, "QLineEdit"},         {CTRL_RING, "QComboBox"},
-    {CTRL_NUMERIC, "QSpinBox"},       {CTRL_NUMERIC_DBL, "QDoubleSpinBox"},
+    {CTRL_TEXT, "QLineEdit"},
+    {CTRL_RING, "QComboBox"},
+    {CTRL_NUMERIC, "QSpinBox"},
+    {CTRL_NUMERIC_DBL, "QDoubleSpinBox"},
     {CTRL_INDICATOR, "karvo::platform::NumericIndicator"},
     {CTRL_INDICATOR_DBL, "karvo::platform::NumericIndicator"},
-    {CTRL_BUTTON, "QPushButton"},     {CTRL_TOGGLE, "QPushButton"},
-    {CTRL_RADIO, "QRadioButton"},     {CTRL_CHECKBOX, "QCheckBox"},
-    {CTRL_SLIDER, "QSlider"},         {CTRL_SWITCH, "QPushButton"},
-    {CTRL_GRAPH, "QCustomPlot"},      {CTRL_STRIPCHART, "QCustomPlot"},
-    {CTRL_TEXTBOX, "QPlainTextEdit"}, {CTRL_PICTURE, "QLabel"},
+    {CTRL_BUTTON, "QPushButton"},
+    {CTRL_TOGGLE, "QPushButton"},
+    {CTRL_RADIO, "QRadioButton"},
+    {CTRL_CHECKBOX, "QCheckBox"},
+    {CTRL_SLIDER, "QSlider"},
+    {CTRL_SWITCH, "QPushButton"},
+    {CTRL_GRAPH, "QCustomPlot"},
+    {CTRL_STRIPCHART, "QCustomPlot"},
+    {CTRL_TEXTBOX, "QPlainTextEdit"},
+    {CTRL_PICTURE, "QLabel"},
 };
 
 } // namespace
@@ -98,11 +104,18 @@ TEST(PanelFile, NamesOnlyCallbacksTheProgramBinds)
     std::ifstream in(std::string(KARVO_TEST_SOURCE_DIR) + "/../resources/KARVOZuvodE302.uir");
     ASSERT_TRUE(in.good());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::regex callback(R"(<property name="callback"[^>]*><string[^>]*>([^<]+)</string>)");
+    // <property name="callback" ...><string ...>CC_Name</string>
     std::set<std::string> named;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), callback);
-         it != std::sregex_iterator(); ++it)
-        named.insert((*it)[1].str());
+    const std::string property = "<property name=\"callback\"";
+    for (std::size_t at = text.find(property); at != std::string::npos;
+         at = text.find(property, at + 1)) {
+        const std::size_t string = text.find("<string", at);
+        const std::size_t start = text.find('>', string);
+        const std::size_t end = text.find("</string>", start);
+        if (string == std::string::npos || start == std::string::npos || end == std::string::npos)
+            break;
+        named.insert(text.substr(start + 1, end - start - 1));
+    }
     ASSERT_GT(named.size(), 30u);
     for (const std::string& name : named)
         EXPECT_TRUE(bound.count(name))

@@ -57,7 +57,11 @@ void PrintTo(const GetCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GetTest : public ProgramTest, public ::testing::WithParamInterface<GetCase> {};
+// The bank pairs with the rest the sensor gets between the banks.
+class GetTest : public ProgramTest, public ::testing::WithParamInterface<GetCase> {
+protected:
+    GetTest() { stepPause = kSensorStepPause; }
+};
 
 } // namespace
 
@@ -70,8 +74,10 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     sensor->setEepromBank(1, kBank1);
     if (c.storeButton)
         press(c.storeButton);
-    if (!c.answers)
+    if (!c.answers) {
         sensor->setFault(Fault{Fault::Kind::Silent});
+        TIMEOUT = kSilentSensorTimeout; // nothing answers, so nothing comes late
+    }
     const auto before = RecordWords();
     sensor->clearWire();
 
@@ -115,7 +121,7 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
         EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_SLOPE), 1.5);
         EXPECT_DOUBLE_EQ(DoubleValue(pCalib, CALIB_OFFSET), -10.0);
     } else {
-        EXPECT_GE(took, 3.0); // two waits of just over 1.5 s
+        EXPECT_GE(took, 2 * TIMEOUT); // two waits of just over the time-out
         EXPECT_EQ(StatusText(), "Timeout-RS-232...");
         auto after = RecordWords();
         after[1] = before[1];
@@ -145,7 +151,10 @@ void PrintTo(const SendCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SendTest : public ProgramTest, public ::testing::WithParamInterface<SendCase> {};
+class SendTest : public ProgramTest, public ::testing::WithParamInterface<SendCase> {
+protected:
+    SendTest() { stepPause = kSensorStepPause; }
+};
 
 TEST_P(SendTest, WritesThePanelValuesBankByBank)
 {
@@ -180,7 +189,9 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     EXPECT_EQ(wire[1].payload[13], 29990); // stored offset, low word
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(wire[0].payload[i], parameter[kRecDynPower + i]) << "bank 0 word " << i;
-        EXPECT_EQ(wire[1].payload[i], parameter[i <= 10 ? kRecDynThreshold + i : kRecSlopeLow + (i - 11)]) << "bank 1 word " << i;
+        EXPECT_EQ(wire[1].payload[i],
+                  parameter[i <= 10 ? kRecDynThreshold + i : kRecSlopeLow + (i - 11)])
+            << "bank 1 word " << i;
     }
     EXPECT_EQ(parameter[kRecSync], 0x55);
     EXPECT_EQ(parameter[kRecCommand], c.command);
@@ -192,6 +203,7 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     if (!c.answers) {
         // The sensor answered nothing all along: not even a line check now.
         EXPECT_TRUE(sensor->replies().empty());
+        TIMEOUT = kSilentSensorTimeout; // the line check waits it out
         EXPECT_EQ(CheckComLine(com), 0);
         sensor->clearFaults();
     }

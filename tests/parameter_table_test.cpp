@@ -137,7 +137,9 @@ TEST_F(ParameterTableTest, EveryRowReachesItsControlAndItsRecordWordsBothWays)
 }
 
 // Each record word of the two banks has at most one control, and Compare
-// names every word a control shows by that control's label.
+// names every word a control shows by that control's label, each word by a
+// name of its own, so that an operator can tell the two words of one control
+// apart.
 TEST_F(ParameterTableTest, CompareNamesEachRowsWordsByItsLabel)
 {
     std::map<int, int> controlsOfWord;
@@ -146,17 +148,24 @@ TEST_F(ParameterTableTest, CompareNamesEachRowsWordsByItsLabel)
         SCOPED_TRACE(controlName(row.control));
         ASSERT_FALSE(label.empty());
         ++controlsOfWord[row.word];
-        EXPECT_EQ(ParameterWordName(FileWordOf(row.word)), label + row.wordSuffix);
+        const std::string first = ParameterWordName(FileWordOf(row.word));
+        EXPECT_EQ(first.compare(0, label.size(), label), 0) << first << " for " << label;
         if (row.secondWord != kNoWord) {
             ++controlsOfWord[row.secondWord];
-            EXPECT_EQ(ParameterWordName(FileWordOf(row.secondWord)), label + row.secondSuffix);
-            EXPECT_STRNE(row.wordSuffix, row.secondSuffix);
+            const std::string second = ParameterWordName(FileWordOf(row.secondWord));
+            EXPECT_EQ(second.compare(0, label.size(), label), 0) << second << " for " << label;
+            EXPECT_NE(first, second);
         }
     }
     for (const auto& [word, controls] : controlsOfWord)
         EXPECT_EQ(controls, 1) << "record word " << word;
-    for (int fileWord = 0; fileWord < 2 * kBankWords; ++fileWord)
+    std::map<std::string, int> wordsOfName;
+    for (int fileWord = 0; fileWord < 2 * kBankWords; ++fileWord) {
         EXPECT_EQ(FileWordOf(RecordWordOf(fileWord)), fileWord);
+        ++wordsOfName[ParameterWordName(fileWord)];
+    }
+    for (const auto& [name, words] : wordsOfName)
+        EXPECT_EQ(words, 1) << "\"" << name << "\" names " << words << " words";
 }
 
 TEST_F(ParameterTableTest, EveryHelpTextShowsInItsBox)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 
 using namespace karvo::test;
 
@@ -17,6 +18,23 @@ namespace {
 std::vector<std::string> programEnv(const std::string& port)
 {
     return {"QT_QPA_PLATFORM=offscreen", "KARVO_PORTS=" + port};
+}
+
+// The program against `sensor`, sent `signal` a moment after its connection
+// asked for the firmware text, the sequence's last step.
+ProgramRun RunConnectedThenSignal(const karvo::sim::SimSensor& sensor, int signal,
+                                  std::vector<std::string> env)
+{
+    RunOptions options;
+    options.env = std::move(env);
+    options.countFrom = [&sensor] {
+        for (const karvo::sim::WireRecord& r : sensor.requests())
+            if (r.command == 7)
+                return true;
+        return false;
+    };
+    options.signals = {{0.2, signal}};
+    return RunProgram(ProgramDir() + "/karvo-divar", options);
 }
 
 } // namespace
@@ -42,8 +60,8 @@ class ProgramSignal : public ::testing::TestWithParam<int> {};
 TEST_P(ProgramSignal, EndsLikeClosingTheMainPanel)
 {
     karvo::sim::SimSensor sensor;
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar",
-                                      programEnv(sensor.devicePath()), 3.0, GetParam(), 20);
+    const ProgramRun run =
+        RunConnectedThenSignal(sensor, GetParam(), programEnv(sensor.devicePath()));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_GE(sensor.requests().size(), 5u) << "it had connected";
 }
@@ -55,7 +73,7 @@ TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
     karvo::sim::SimSensor sensor;
     auto env = programEnv(sensor.devicePath());
     env.push_back("QT_LOGGING_RULES=karvo.*=true");
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", env, 3.0, SIGTERM, 20);
+    const ProgramRun run = RunConnectedThenSignal(sensor, SIGTERM, env);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("karvo.status: Echo Check - Line Ok!"), std::string::npos)
         << run.output;
@@ -66,8 +84,7 @@ TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
 TEST(ProgramProcess, LogsStaySilentByDefault)
 {
     karvo::sim::SimSensor sensor;
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar",
-                                      programEnv(sensor.devicePath()), 3.0, SIGTERM, 20);
+    const ProgramRun run = RunConnectedThenSignal(sensor, SIGTERM, programEnv(sensor.devicePath()));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.find("karvo."), std::string::npos) << run.output;
 }

@@ -3,6 +3,7 @@
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
 #include "tests/support/file_names.h"
+#include "tests/support/text_shape.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/output_file_test.h"
 
@@ -17,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace karvo;
@@ -41,9 +42,13 @@ std::vector<std::string> rowsOf(const std::string& text)
     std::vector<std::string> rows = TextLines(text);
     if (rows.empty())
         return rows;
-    const std::regex startLine(
-        R"(# started \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))");
-    EXPECT_TRUE(std::regex_match(rows[0], startLine)) << rows[0];
+    const std::string start = "# started ";
+    const std::string time = rows[0].substr(std::min(start.size(), rows[0].size()));
+    EXPECT_TRUE(rows[0].compare(0, start.size(), start) == 0 &&
+                (HasShape(time, "####-##-##T##:##:##.###Z") ||
+                 HasShape(time, "####-##-##T##:##:##.###+##:##") ||
+                 HasShape(time, "####-##-##T##:##:##.###-##:##")))
+        << rows[0];
     rows.erase(rows.begin());
     return rows;
 }

@@ -126,39 +126,44 @@ protected:
 
 } // namespace
 
-TEST_F(StoppedRunTest, TheRunDimsItsControlsAndShowsTheChartUntilStop)
+// One run and its Stop, and what each part of the program shows of it.
+TEST_F(StoppedRunTest, RunDimsShowsFlowsAndStopsAfterThePassUnderWay)
 {
     RunAndStop();
-    EXPECT_EQ(locksDuring, kAllDimmed);
-    EXPECT_EQ(locksAfterPress, kNoneDimmed);
-    EXPECT_EQ(videoShown, 0);
-    EXPECT_EQ(chartShown, 1);
-    EXPECT_EQ(loopLocks(), kNoneDimmed);
-}
+    {
+        SCOPED_TRACE("the run dims its controls and shows the chart until Stop");
+        EXPECT_EQ(locksDuring, kAllDimmed);
+        EXPECT_EQ(locksAfterPress, kNoneDimmed);
+        EXPECT_EQ(videoShown, 0);
+        EXPECT_EQ(chartShown, 1);
+        EXPECT_EQ(loopLocks(), kNoneDimmed);
+    }
+    {
+        SCOPED_TRACE("Stop ends the loop after the pass under way");
+        EXPECT_GE(runEnd - pressed, 0.1);
+        EXPECT_LT(runEnd - pressed, 0.6);
+        EXPECT_EQ(stop_flag, 1);
+        EXPECT_EQ(rx_flag, 0);
+        EXPECT_EQ(graph_flag, 0);
+        EXPECT_EQ(StatusText(), "Line Ok!");
+    }
+    {
+        SCOPED_TRACE("sends go to RAM after a run");
+        EXPECT_EQ(target, RAM);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 1);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTEEPROM), 0);
+        EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), 0);
+    }
+    {
+        SCOPED_TRACE("the last frame is on the panel");
+        const sim::LiveState live = sensor->live();
+        EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 300);
+        EXPECT_EQ(IntValue(pHandle, PANEL_REDGE), 700);
+        EXPECT_EQ(IntValue(pHandle, PANEL_MEASUREPIX), live.mvalue);
+        EXPECT_EQ(arrayNORM[kHistoryValues - 3], live.mvalue);
+    }
 
-TEST_F(StoppedRunTest, StopEndsTheLoopAfterThePassUnderWay)
-{
-    RunAndStop();
-    EXPECT_GE(runEnd - pressed, 0.1);
-    EXPECT_LT(runEnd - pressed, 0.6);
-    EXPECT_EQ(stop_flag, 1);
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(graph_flag, 0);
-    EXPECT_EQ(StatusText(), "Line Ok!");
-}
-
-TEST_F(StoppedRunTest, SendsGoToRamAfterARun)
-{
-    RunAndStop();
-    EXPECT_EQ(target, RAM);
-    EXPECT_EQ(IntValue(pHandle, PANEL_RBTRAM), 1);
-    EXPECT_EQ(IntValue(pHandle, PANEL_RBTEEPROM), 0);
-    EXPECT_EQ(IntValue(pHandle, PANEL_RBTFILE), 0);
-}
-
-TEST_F(StoppedRunTest, FramesFlowOneRequestAtATimeWithBankZeroAsPayload)
-{
-    RunAndStop();
+    SCOPED_TRACE("frames flow one request at a time with bank 0 as payload");
     // One request outstanding at any time: request and reply alternate.
     const auto requests = rawOnly(sensor->requests());
     const auto replies = rawOnly(sensor->replies());
@@ -178,16 +183,6 @@ TEST_F(StoppedRunTest, FramesFlowOneRequestAtATimeWithBankZeroAsPayload)
                                             parameter + kRecDynPower + kBankWords);
     for (std::size_t i = 1; i < wire.size(); ++i)
         ASSERT_EQ(wire[i].payload, bank0) << "request " << i;
-}
-
-TEST_F(StoppedRunTest, TheLastFrameIsOnThePanel)
-{
-    RunAndStop();
-    const sim::LiveState live = sensor->live();
-    EXPECT_EQ(IntValue(pHandle, PANEL_LEDGE), 300);
-    EXPECT_EQ(IntValue(pHandle, PANEL_REDGE), 700);
-    EXPECT_EQ(IntValue(pHandle, PANEL_MEASUREPIX), live.mvalue);
-    EXPECT_EQ(arrayNORM[kHistoryValues - 3], live.mvalue);
 }
 
 TEST_F(RunLoopTest, SilentSensorEndsTheLoopOnceAfterTheLastRequest)
@@ -430,11 +425,13 @@ TEST_F(RunLoopTest, TeachDuringThePaceWaitLeavesTheWaitingFrameUnshown)
     sensor->setFault(failed);
     const sim::LiveState live = sensor->live();
 
-    // The loop waits for its pace: the last reply came a while ago and
-    // nothing is on the line.
+    // The loop has shown a frame and waits for its pace: the last reply came
+    // a while ago and nothing is on the line. (A busy machine can run the
+    // poll before the loop's first frame, when nothing is shown yet.)
     auto inPaceWait = [this] {
         const auto replies = sensor->replies();
-        return stop_flag == 0 && !ExchangeInProgress() && !replies.empty() &&
+        return stop_flag == 0 && Ledge == 300 && IntValue(pHandle, PANEL_LEDGE) == 300 &&
+               !ExchangeInProgress() && !replies.empty() &&
                sim::monotonicSeconds() - replies.back().time > 0.005;
     };
     // The left edge as the loop leaves it and as the panel shows it, looked

@@ -230,8 +230,7 @@ TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
 TEST_F(StartUpWithSensor, AVanishedPortTimesOutAndAPortChangeReconnects)
 {
     sensor->disappear();
-    Pump(0.2);
-    EXPECT_FALSE(ComIsOpen(com)) << "the lost device is closed";
+    EXPECT_TRUE(PumpUntil([] { return !ComIsOpen(com); })) << "the lost device is closed";
     EXPECT_EQ(CheckComLine(com), 0);
     EXPECT_EQ(StatusText(), "Timeout-RS-232...");
 

@@ -94,7 +94,11 @@ protected:
 
 class PacedStoredThresholdTest : public StoredThresholdTest {
 protected:
-    PacedStoredThresholdTest() { config.baud = 19200; }
+    PacedStoredThresholdTest()
+    {
+        config.baud = 19200;
+        stepPause = kSensorStepPause;
+    }
 };
 
 } // namespace

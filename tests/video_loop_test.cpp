@@ -426,7 +426,7 @@ TEST_F(VideoLoopTest, PressingTheSliderStopsTheLoopOnlyInMode1)
         else
             EXPECT_GT(ran, 1.2);
         EXPECT_EQ(videoLocks(), locksBackInMode(mode));
-        Pump(1.0); // the Stop that was not needed
+        DropPendingActions(); // the Stop, where it was not needed
     }
 }
 
@@ -531,6 +531,6 @@ TEST_F(VideoLoopTest, TheSliderDuringTheRunLoopEndsItOnlyInMode1)
             EXPECT_GT(ran, 1.2);
             EXPECT_GT(rawRequests(), rawAtSlider + 3) << "the loop went on";
         }
-        Pump(1.3 - ran); // the Stop that was not needed
+        DropPendingActions(); // the Stop, where it was not needed
     }
 }

@@ -3,33 +3,34 @@
 
 #include "platform/ui.h"
 
+#include <cstdint>
+
 namespace karvo::test {
 
 namespace {
 
 constexpr double kPressAgainAfter = 0.25;
 
-bool g_actionRunning = false; // the action of WithStopAfter has not returned
-bool g_pressDue = false;      // a Stop press is scheduled and has not fired
+std::uintptr_t g_calls = 0;   // WithStopAfter calls so far
+std::uintptr_t g_running = 0; // the call whose action has not returned; 0: none
+bool g_pressed = false;       // Stop was pressed for that call
+
+void pressStopButton()
+{
+    g_pressed = true;
+    SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
+}
 
 // On a loaded machine the press can come while the calibration command is
 // still on the line, before the loop that it should end has begun; the loop
-// would then never end. So while the action runs, Stop is pressed again.
-void pressStop(void*)
+// would then never end. So while the action runs, Stop is pressed again. A
+// press scheduled for a call whose action has returned does nothing.
+void pressStop(void* call)
 {
-    g_pressDue = false;
-    SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
-    if (g_actionRunning) {
-        g_pressDue = true;
-        CallAfter(
-            kPressAgainAfter,
-            [](void*) {
-                g_pressDue = false;
-                if (g_actionRunning)
-                    pressStop(nullptr);
-            },
-            nullptr);
-    }
+    if (reinterpret_cast<std::uintptr_t>(call) != g_running)
+        return;
+    pressStopButton();
+    CallAfter(kPressAgainAfter, pressStop, call);
 }
 
 int stepBox(int object)
@@ -41,17 +42,14 @@ int stepBox(int object)
 
 void WithStopAfter(double seconds, const std::function<void()>& action)
 {
-    const double stopAt = Timer() + seconds;
-    g_pressDue = true;
-    CallAfter(seconds, pressStop, nullptr);
-    g_actionRunning = true;
+    g_running = ++g_calls;
+    g_pressed = false;
+    CallAfter(seconds, pressStop, reinterpret_cast<void*>(g_running));
     action();
-    g_actionRunning = false;
-    // The press may still be due when no loop ran: let it go now. A press
-    // scheduled again fires and does nothing, but must not reach a later test.
-    Pump(stopAt + 0.15 - Timer());
-    for (int i = 0; g_pressDue && i < 10; ++i)
-        Pump(kPressAgainAfter / 5);
+    g_running = 0;
+    // No loop ran, so the action returned before its Stop: press it now.
+    if (!g_pressed)
+        pressStopButton();
 }
 
 void PlaceObject(sim::SimSensor& sensor, unsigned short width)

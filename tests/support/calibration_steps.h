@@ -10,7 +10,8 @@
 namespace karvo::test {
 
 // Runs `action` (which runs a loop) and presses Stop about `seconds` after
-// the start; returns when both have happened.
+// the start; returns when both have happened (an action that returns sooner,
+// having run no loop, gets its Stop at once).
 void WithStopAfter(double seconds, const std::function<void()>& action);
 
 // A still object of `width` pixels in the light band (the sensor measures

@@ -52,7 +52,11 @@ const PopupAnswers kScripted = {scriptedConfirm, scriptedFile, scriptedMessage};
 
 // Plain tests without a fixture start from the start values too.
 class StartValuesForEveryTest : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { SetProgramStartValues(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        SetProgramStartValues();
+        g_stepPause = kSensorStepPause;
+    }
 };
 const bool g_listening = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new StartValuesForEveryTest);
@@ -188,6 +192,7 @@ void ForgetProgram()
 void ProgramTest::SetUp()
 {
     ForgetProgram();
+    g_stepPause = stepPause;
     sensor = std::make_unique<sim::SimSensor>(config);
     SetPorts({sensor->devicePath()});
     if (startInSetUp)
@@ -224,10 +229,15 @@ void ProgramTest::At(double seconds, std::function<void()> action)
         &actions_.back());
 }
 
-void ProgramTest::TearDown()
+void ProgramTest::DropPendingActions()
 {
     for (const auto& action : actions_)
         liveActions().erase(&action);
+}
+
+void ProgramTest::TearDown()
+{
+    DropPendingActions();
     UsePopupScript(nullptr);
     if (pHandle > 0)
         ShutDown();

@@ -4,6 +4,7 @@
 
 #include "app/start_up.h"
 #include "gui/panels.h"
+#include "link/line.h"
 #include "link/record.h"
 #include "platform/test_hooks.h"
 #include "sim/sim_sensor.h"
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace karvo::test {
+
+// The rest between the steps of a sequence in the tests that do not check
+// the pause itself, seconds.
+constexpr double kTestStepPause = 0.005;
+
+// A reply time-out for the tests whose sensor stays silent and that do not
+// check the time-out's length: no answer can come late, so a short one is
+// safe on a busy machine too.
+constexpr double kSilentSensorTimeout = 0.3;
 
 // Points port 1 (and further ports) at the given devices.
 void SetPorts(const std::vector<std::string>& devices);
@@ -70,8 +80,16 @@ protected:
     // Runs `action` about `seconds` from now, inside whatever wait or loop
     // processes events then (an operator's press in the middle of a wait).
     void At(double seconds, std::function<void()> action);
+    // Drops the actions that At scheduled and that have not run yet (an
+    // "in case" press that was not needed), so that they cannot reach what
+    // the test does next.
+    void DropPendingActions();
 
     sim::SimConfig config;
+    // The sensor's rest between the steps of a sequence: the simulated
+    // sensor needs none, so tests keep it short unless the pause itself is
+    // what they check (kSensorStepPause).
+    double stepPause = kTestStepPause;
     bool startInSetUp = true;
     std::unique_ptr<sim::SimSensor> sensor;
     int startResult = 0;
