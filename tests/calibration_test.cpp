@@ -176,7 +176,7 @@ std::string caseName(const ::testing::TestParamInfo<SensorCase>& info)
 
 class CalibrationPage : public ProgramTest {
 protected:
-    CalibrationPage() { config.baud = 19200; }
+    CalibrationPage() { baudAfterStart = 19200; }
 
     virtual SensorCase sensorCase() const { return {"fw302 type2", 302, 2, 34052}; }
 
@@ -596,7 +596,7 @@ void PrintTo(const RefusedFit& c, std::ostream* os)
 
 class RefusedFitTest : public CalibrationPage, public ::testing::WithParamInterface<RefusedFit> {
 protected:
-    RefusedFitTest() { config.baud = 0; }
+    RefusedFitTest() { baudAfterStart = 0; }
 };
 
 } // namespace
@@ -776,7 +776,7 @@ namespace {
 
 class CalibrationAndSend : public CalibrationPage {
 protected:
-    CalibrationAndSend() { config.baud = 0; }
+    CalibrationAndSend() { baudAfterStart = 0; }
     void SetUp() override
     {
         CalibrationPage::SetUp();
@@ -933,7 +933,7 @@ class CalibrationAcrossPorts : public CalibrationPage {
 protected:
     CalibrationAcrossPorts()
     {
-        config.baud = 0;
+        baudAfterStart = 0;
         startInSetUp = false;
     }
     void SetUp() override
@@ -1007,7 +1007,7 @@ class CalibrationReconnect : public CalibrationPage {
 protected:
     CalibrationReconnect()
     {
-        config.baud = 0;
+        baudAfterStart = 0;
         config.linkPath = dir + "/ttyKARVO0";
     }
     static bool pumpUntil(const std::function<bool()>& done)

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SignalInDialogTest, ::testing::Values(true, fa
 // a second.
 class ClosingInAWaitTest : public ProgramTest {
 protected:
-    ClosingInAWaitTest() { config.baud = 19200; }
+    ClosingInAWaitTest() { baudAfterStart = 19200; }
 };
 
 TEST_F(ClosingInAWaitTest, ACloseOrALostPortDuringGetsFirstWaitEndsItAtOnce)

@@ -68,7 +68,7 @@ class DisturbedLineTest : public ProgramTest, public ::testing::WithParamInterfa
 protected:
     DisturbedLineTest()
     {
-        config.baud = 19200;
+        baudAfterStart = 19200;
         config.identity.softVersion = (unsigned short)GetParam();
         config.live.object = sim::LiveOverride::Object::Frozen;
         config.live.left = 300;
@@ -92,6 +92,7 @@ std::string firmwareName(const ::testing::TestParamInfo<int>& info)
 // Start-up with noise ahead of the echo and of the hardware reply.
 class NoisyStartTest : public DisturbedLineTest {
 protected:
+    NoisyStartTest() { config.baud = 19200; }
     void Arrange(sim::SimSensor& s) override
     {
         DisturbedLineTest::Arrange(s);
@@ -273,6 +274,7 @@ TEST_P(DisturbedLineTest, ALateBankAnswerIsNeverTakenForTheNextBank)
 TEST_P(DisturbedLineTest, APortChangeAfterATimeOutEndsTheOldGet)
 {
     sim::SimConfig otherConfig = config;
+    otherConfig.baud = 19200;
     otherConfig.identity.firmwareText = "KRV-OTHER 3.02";
     sim::SimSensor other(otherConfig);
     SetPorts({sensor->devicePath(), other.devicePath()});

@@ -35,7 +35,7 @@ class ExchangeNestingTest : public ProgramTest, public ::testing::WithParamInter
 protected:
     ExchangeNestingTest()
     {
-        config.baud = 19200;
+        baudAfterStart = 19200;
         config.live.object = sim::LiveOverride::Object::Frozen;
         config.live.left = 300;
         config.live.right = 700;

@@ -261,7 +261,7 @@ TEST_F(OldFirmwareRunLoopTest, AnUnansweredFirstRequestShowsNoParameterWordsAsLi
 
 class PacedRunLoopTest : public RunLoopTest {
 protected:
-    PacedRunLoopTest() { config.baud = 1200; } // 0.6 s per raw frame
+    PacedRunLoopTest() { baudAfterStart = 1200; } // 0.6 s per raw frame
 };
 
 TEST_F(PacedRunLoopTest, StopDuringTheFirstWaitDoesNotEndTheLoop)
@@ -380,7 +380,7 @@ TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
 
 class HistoryRunLoopTest : public RunLoopTest {
 protected:
-    HistoryRunLoopTest() { config.baud = 19200; } // about 26 frames a second
+    HistoryRunLoopTest() { baudAfterStart = 19200; } // about 26 frames a second
 };
 
 TEST_F(HistoryRunLoopTest, NewRunContinuesTheHistory)

@@ -149,7 +149,7 @@ private:
 
 class PacedVideoLoopTest : public VideoLoopTest {
 protected:
-    PacedVideoLoopTest() { config.baud = 19200; }
+    PacedVideoLoopTest() { baudAfterStart = 19200; }
 };
 
 } // namespace

@@ -204,6 +204,8 @@ void ProgramTest::Start()
     Arrange(*sensor);
     startResult = StartUp(1, g_argv);
     ASSERT_EQ(startResult, 0);
+    if (baudAfterStart > 0)
+        sensor->setBaud(baudAfterStart);
 }
 
 namespace {

@@ -90,6 +90,10 @@ protected:
     // sensor needs none, so tests keep it short unless the pause itself is
     // what they check (kSensorStepPause).
     double stepPause = kTestStepPause;
+    // Paces the sensor at this line speed once the program has connected
+    // (0: as `config` says from the first byte), for tests whose subject is a
+    // later exchange on a real line's timing rather than the connection.
+    int baudAfterStart = 0;
     bool startInSetUp = true;
     std::unique_ptr<sim::SimSensor> sensor;
     int startResult = 0;
