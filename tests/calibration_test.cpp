@@ -321,8 +321,11 @@ protected:
         EXPECT_EQ(IntValue(pPara1, PARA1_DROPEVALMODE), shown);
         EXPECT_EQ(parameter[kRecEvalMode], inRecord);
     }
+    // Leaves the next calibration request unanswered; its wait, and the
+    // line check after it, are shortened.
     void silenceNextCalibrationAnswer()
     {
+        TIMEOUT = kShortReplyTimeout;
         sim::Fault f;
         f.kind = sim::Fault::Kind::Silent;
         f.count = 1;

@@ -128,6 +128,8 @@ TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
         {"wrong sync", replyFault(Fault::Kind::WrongSync, 2), false},
         {"noise inside the reply's start", inside, false},
     };
+    // The frames that are not the sensor's answer are waited out.
+    TIMEOUT = kShortReplyTimeout;
     // What the record holds before each Get: a setpoint the sensor does not have.
     Bank forgotten = kBank0;
     forgotten[kSetpointWord] = 321;

@@ -76,7 +76,7 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
         press(c.storeButton);
     if (!c.answers) {
         sensor->setFault(Fault{Fault::Kind::Silent});
-        TIMEOUT = kSilentSensorTimeout; // nothing answers, so nothing comes late
+        TIMEOUT = kShortReplyTimeout; // nothing answers, so nothing comes late
     }
     const auto before = RecordWords();
     sensor->clearWire();
@@ -203,7 +203,7 @@ TEST_P(SendTest, WritesThePanelValuesBankByBank)
     if (!c.answers) {
         // The sensor answered nothing all along: not even a line check now.
         EXPECT_TRUE(sensor->replies().empty());
-        TIMEOUT = kSilentSensorTimeout; // the line check waits it out
+        TIMEOUT = kShortReplyTimeout; // the line check waits it out
         EXPECT_EQ(CheckComLine(com), 0);
         sensor->clearFaults();
     }

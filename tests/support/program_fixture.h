@@ -24,10 +24,11 @@ namespace karvo::test {
 // the pause itself, seconds.
 constexpr double kTestStepPause = 0.005;
 
-// A reply time-out for the tests whose sensor stays silent and that do not
-// check the time-out's length: no answer can come late, so a short one is
-// safe on a busy machine too.
-constexpr double kSilentSensorTimeout = 0.3;
+// A reply time-out for the tests that leave a request unanswered and do not
+// check the time-out's length: the answers that do come take at most 37.5 ms
+// at 19200 baud, a thirteenth of it, so a busy machine still has them in
+// time.
+constexpr double kShortReplyTimeout = 0.5;
 
 // Points port 1 (and further ports) at the given devices.
 void SetPorts(const std::vector<std::string>& devices);
