@@ -11,9 +11,9 @@ start=$SECONDS
 
 stage "install what is missing" scripts/install-deps.sh
 stage "build" scripts/build.sh build
-# One test process per processor: the tests that time the program's waits
-# keep their margins (twice as many halves the time on an idle machine, but
-# lets a loaded one push a wait past its limit).
+# The tests mostly wait on the program and the simulated sensor (their
+# processes use about a sixth of a processor each), so three test processes
+# run per processor; a wait they check has its margin on a busy machine too.
 stage "tests, each in its own process" \
-  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 120'
+  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(( $(nproc) * 3 ))" --output-on-failure --timeout 120'
 echo "== scripts/test.sh: $((SECONDS - start)) s"
