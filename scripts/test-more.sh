@@ -8,7 +8,8 @@
 #     them as one process (the sanitizers' settings are built into the
 #     binaries, so `ctest` there uses them too);
 #  3. a short run of every fuzz target (scripts/fuzz.sh, build-fuzz/) and two
-#     minutes of the disturbed-line property test.
+#     minutes of the disturbed-line property test;
+#  4. a build of the benchmarks, which scripts/test.sh leaves out.
 # A one-process stage keeps less than one processor busy, so the builds run
 # in the background beside them: the sanitizer build beside the plain suite,
 # the fuzz targets beside the suite under the sanitizers. Each stage prints
@@ -47,6 +48,9 @@ stage_beside "sanitizer build, one compiler (the test binaries)" \
 stage "tests, one process, shuffled" one_process_shuffled build
 stage_beside_stop
 stage "sanitizer build, the rest" "${sanitizer_build[@]}"
+# The benchmarks are run by hand, not here; they are built so that they keep
+# building.
+stage "benchmarks build" scripts/build.sh build --target karvo-benchmarks
 # The fuzz targets run a fixed number of runs, so sharing the processors
 # costs them time, not coverage. The disturbed-line property test runs for a
 # fixed time, so it gets the machine to itself afterwards.
