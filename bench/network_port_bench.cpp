@@ -1,0 +1,184 @@
+// Speed through a serial device server: the real program against the
+// simulated sensor paced at 19200 baud, reached through a real ser2net on
+// loopback with rfc2217:// (the Telnet COM port option), and for comparison
+// in the same run on the sensor's own line.
+//
+//   network_port_bench [seconds] [raw]
+//                          10 s of live loop after 1 s of warm-up (or as
+//                          given); "raw" uses socket:// instead of rfc2217://
+//
+// Figures, for each way to the sensor:
+//   - the connection sequence, from the line check's request to the end of
+//     the firmware text, from the sensor's tap, against its line-bound
+//     minimum of 0.948 s (0.4 s of pauses and 1052 bytes on the line);
+//   - the live loop (Run, offscreen): raw frames per second from the sensor's
+//     tap against the line limit of 26.67 a second;
+//   - `karvo-divar --monitor`: rows per second from the rows' own times.
+// ser2net runs with chardelay off: with it on, ser2net holds the sensor's
+// bytes back for a while to send them in bigger pieces.
+#include "app/start_up.h"
+#include "gui/panels.h"
+#include "link/line.h"
+#include "platform/serial.h"
+#include "platform/test_hooks.h"
+#include "sim/sim_sensor.h"
+#include "tests/support/ser2net.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBaud = 19200;
+constexpr double kByteTime = 10.0 / kBaud;
+constexpr double kLineLimit = 1.0 / (72 * kByteTime); // raw frames per second
+constexpr double kSequenceMinimum = 4 * 0.1 + (4 * 72 + 4 * (36 + 128) + 36 + 72) * kByteTime;
+constexpr double kWarmUp = 1.0;
+constexpr int kLineCheck = 5;
+constexpr int kFirmwareText = 7;
+constexpr int kRawFrame = 8;
+constexpr int kMonitorFrames = 300;
+
+struct Watch {
+    double span = 10.0;
+    double start = 0;
+    double from = 0; // the sensor's clock
+    double to = 0;
+};
+
+double now()
+{
+    return karvo::sim::monotonicSeconds();
+}
+
+void watch(void* data)
+{
+    auto* w = static_cast<Watch*>(data);
+    const double t = Timer() - w->start;
+    if (w->from == 0 && t >= kWarmUp)
+        w->from = now();
+    if (t >= kWarmUp + w->span) {
+        w->to = now();
+        stop_flag = 1;
+        return;
+    }
+    CallAfter(0.05, watch, w);
+}
+
+// Raw frames per second between the first and the last raw-frame request
+// inside [from, to].
+double frameRate(const karvo::sim::SimSensor& sensor, double from, double to)
+{
+    double first = -1, last = -1;
+    int n = 0;
+    for (const karvo::sim::WireRecord& r : sensor.requests()) {
+        if (r.command != kRawFrame || r.time < from || r.time > to)
+            continue;
+        if (first < 0)
+            first = r.time;
+        last = r.time;
+        ++n;
+    }
+    return n > 1 ? double(n - 1) / (last - first) : 0;
+}
+
+double sequenceSeconds(const karvo::sim::SimSensor& sensor)
+{
+    double from = -1, to = -1;
+    for (const karvo::sim::WireRecord& r : sensor.requests())
+        if (r.command == kLineCheck && from < 0)
+            from = r.time;
+    for (const karvo::sim::WireRecord& r : sensor.replies())
+        if (r.command == kFirmwareText)
+            to = r.time;
+    return from >= 0 && to >= from ? to - from : -1;
+}
+
+// `karvo-divar --monitor` on `port`: rows a second from the rows' own
+// times (first to last row).
+double monitorRate(const std::string& program, const std::string& port)
+{
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u KARVO_PORTS '" + program +
+                                "' --port '" + port + "' --monitor --frames " +
+                                std::to_string(kMonitorFrames) + " --quiet 2>/dev/null";
+    FILE* rows = popen(command.c_str(), "r");
+    if (!rows)
+        return 0;
+    char line[512];
+    long first = -1, last = -1, n = 0;
+    while (std::fgets(line, sizeof line, rows)) {
+        char* end = nullptr;
+        const long ms = std::strtol(line, &end, 10);
+        if (end == line || *end != ',')
+            continue;
+        if (first < 0)
+            first = ms;
+        last = ms;
+        ++n;
+    }
+    pclose(rows);
+    return n > 1 && last > first ? double(n - 1) / ((last - first) / 1000.0) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Watch w;
+    bool raw = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "raw") == 0)
+            raw = true;
+        else if (std::atof(argv[i]) > 0)
+            w.span = std::atof(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: %s [seconds] [raw]\n", argv[0]);
+            return 2;
+        }
+    }
+    karvo::sim::SimConfig config;
+    config.baud = kBaud;
+    karvo::sim::SimSensor sensor(config);
+    karvo::test::Ser2Net server(sensor.devicePath(), /*chardelay=*/false);
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", server.error().c_str());
+        return 1;
+    }
+    const std::string network = raw ? server.rawUrl() : server.comPortUrl();
+    std::string program = argv[0];
+    program = program.substr(0, program.rfind('/') + 1) + "karvo-divar";
+
+    std::printf("through a serial device server (ser2net on loopback), simulated sensor paced "
+                "at %d baud\n",
+                kBaud);
+    for (const std::string& port : {network, sensor.devicePath()}) {
+        setenv("KARVO_PORTS", port.c_str(), 1);
+        sensor.clearWire();
+        if (StartUp(1, argv) < 0) {
+            std::fprintf(stderr, "the program did not start\n");
+            return 1;
+        }
+        const double sequence = sequenceSeconds(sensor);
+        w.start = Timer();
+        w.from = w.to = 0;
+        CallAfter(0.05, watch, &w);
+        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // returns after the stop
+        ShutDown();
+        const double rate = frameRate(sensor, w.from, w.to);
+        const double monitor = monitorRate(program, port);
+        std::printf("%s\n", port.c_str());
+        std::printf("  connection sequence  %.3f s, ratio to its line-bound minimum %.3f s: %.3f"
+                    "   (target <= 1.10)\n",
+                    sequence, kSequenceMinimum, sequence / kSequenceMinimum);
+        std::printf("  live loop            %.2f frames/s, ratio to the line limit %.3f"
+                    "   (target >= 0.97)\n",
+                    rate, rate / kLineLimit);
+        std::printf("  --monitor            %.2f frames/s, ratio to the line limit %.3f"
+                    "   (target >= 0.97)\n",
+                    monitor, monitor / kLineLimit);
+    }
+    return 0;
+}

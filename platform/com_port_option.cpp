@@ -1,0 +1,173 @@
+// Negotiating the COM port option and the serial line settings with a
+// serial device server.
+#include "platform/com_port_option.h"
+
+namespace comport {
+
+namespace {
+
+using namespace telnet;
+
+// The options we take on either side; every other is refused.
+bool spoken(unsigned char option)
+{
+    return option == kOptionBinary || option == kOptionSuppressGoAhead || option == kOptionComPort;
+}
+
+std::string setting(unsigned char command, const std::string& value)
+{
+    return Subnegotiation(kOptionComPort, std::string(1, static_cast<char>(command)) + value);
+}
+
+std::string byteValue(unsigned value)
+{
+    return std::string(1, static_cast<char>(value & 0xFFu));
+}
+
+std::string fourBytes(unsigned long value)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFFu);
+    return out;
+}
+
+unsigned long numberOf(const std::string& bytes)
+{
+    unsigned long value = 0;
+    for (char c : bytes)
+        value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+// The five settings and the bit each sets in `answered_`.
+constexpr unsigned kAllAnswered = (1u << kSetBaudRate) | (1u << kSetDataSize) | (1u << kSetParity) |
+                                  (1u << kSetStopSize) | (1u << kSetControl);
+
+} // namespace
+
+std::string Client::start()
+{
+    std::string out;
+    for (unsigned char option : {kOptionComPort, kOptionBinary, kOptionSuppressGoAhead}) {
+        ourAsked_[option] = true;
+        out += Negotiation(kWill, option);
+    }
+    for (unsigned char option : {kOptionBinary, kOptionSuppressGoAhead}) {
+        theirAsked_[option] = true;
+        out += Negotiation(kDo, option);
+    }
+    return out;
+}
+
+std::string Client::settingsRequests() const
+{
+    return setting(kSetBaudRate, fourBytes(settings_.baudRate)) +
+           setting(kSetDataSize, byteValue(settings_.dataBits)) +
+           setting(kSetParity, byteValue(kParityNone)) +
+           setting(kSetStopSize, byteValue(settings_.stopBits)) +
+           setting(kSetControl, byteValue(kControlNoFlowControl)) +
+           // No line or modem state notifications: nothing here reads them.
+           setting(kSetLineStateMask, byteValue(0)) + setting(kSetModemStateMask, byteValue(0));
+}
+
+void Client::refuse(const std::string& why)
+{
+    if (outcome_ == Outcome::Pending) {
+        outcome_ = Outcome::Refused;
+        why_ = why;
+    }
+}
+
+std::string Client::take(const Command& command)
+{
+    const unsigned char option = command.option;
+    std::string reply;
+    switch (command.verb) {
+    case kDo:
+        if (!spoken(option))
+            return Negotiation(kWont, option);
+        if (!ourOn_[option]) {
+            ourOn_[option] = true;
+            if (!ourAsked_[option])
+                reply = Negotiation(kWill, option);
+            ourAsked_[option] = false;
+            if (option == kOptionComPort)
+                reply += settingsRequests();
+        }
+        return reply;
+    case kDont:
+        if (option == kOptionComPort && outcome_ == Outcome::Pending)
+            refuse("the server refuses the COM port option (is it a telnet rfc2217 port?)");
+        if (ourOn_[option])
+            reply = Negotiation(kWont, option);
+        ourOn_[option] = false;
+        ourAsked_[option] = false;
+        return reply;
+    case kWill:
+        if (!spoken(option) || option == kOptionComPort)
+            return Negotiation(kDont, option);
+        if (!theirOn_[option]) {
+            theirOn_[option] = true;
+            if (!theirAsked_[option])
+                reply = Negotiation(kDo, option);
+            theirAsked_[option] = false;
+        }
+        return reply;
+    case kWont:
+        if (theirOn_[option])
+            reply = Negotiation(kDont, option);
+        theirOn_[option] = false;
+        theirAsked_[option] = false;
+        return reply;
+    case kSb:
+        if (option == kOptionComPort)
+            checkAnswer(command.data);
+        return reply;
+    default: return reply;
+    }
+}
+
+// A server's answer to one of the settings: the value now in force.
+void Client::checkAnswer(const std::string& data)
+{
+    if (data.empty() || outcome_ != Outcome::Pending)
+        return;
+    const unsigned code = static_cast<unsigned char>(data[0]);
+    if (code <= kServerAnswer || code > kServerAnswer + kSetControl)
+        return; // a notification or the answer to a mask
+    const unsigned char command = static_cast<unsigned char>(code - kServerAnswer);
+    const std::string value = data.substr(1);
+    const unsigned long got = numberOf(value);
+    switch (command) {
+    case kSetBaudRate:
+        if (value.size() != 4 || got != settings_.baudRate)
+            return refuse("the server set " + std::to_string(got) + " baud instead of " +
+                          std::to_string(settings_.baudRate));
+        break;
+    case kSetDataSize:
+        if (value.size() != 1 || got != settings_.dataBits)
+            return refuse("the server set " + std::to_string(got) + " data bits instead of " +
+                          std::to_string(settings_.dataBits));
+        break;
+    case kSetParity:
+        if (value.size() != 1 || got != kParityNone)
+            return refuse("the server refuses to set no parity");
+        break;
+    case kSetStopSize:
+        if (value.size() != 1 || got != settings_.stopBits)
+            return refuse("the server set stop size " + std::to_string(got) + " instead of " +
+                          std::to_string(settings_.stopBits));
+        break;
+    case kSetControl:
+        if (value.size() != 1 || got != kControlNoFlowControl)
+            return refuse("the server refuses to turn flow control off");
+        break;
+    default: return;
+    }
+    answered_ |= 1u << command;
+    if (answered_ == kAllAnswered)
+        outcome_ = Outcome::Configured;
+}
+
+} // namespace comport
