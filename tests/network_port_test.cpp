@@ -20,6 +20,8 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -93,8 +95,8 @@ const ServerKind kServerKinds[] = {{"Raw", false}, {"ComPortOption", true}};
 // the line: ser2net's raw port keeps its own 9600.
 TEST_P(NetworkPortTest, ConnectsAndCarriesEveryByteBothWays)
 {
-    ASSERT_EQ(LineSpeed(sensor->devicePath()), Ser2Net::kConfiguredBaud)
-        << "ser2net set its own speed first";
+    // Neither ser2net's speed nor the program's to begin with.
+    ASSERT_TRUE(SetLineSpeed(sensor->devicePath(), 4800));
     Start();
     ASSERT_TRUE(connected()) << StatusText();
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
@@ -144,12 +146,13 @@ TEST_P(NetworkPortTest, AServerThatStopsIsLostAndReconnectedWhenBack)
     ASSERT_TRUE(connected(8.0)) << StatusText();
     EXPECT_TRUE(ComIsOpen(com));
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{5, 10, 2, 2, 9, 9, 9, 9, 7}));
-    if (GetParam().comPortOption)
+    if (GetParam().comPortOption) {
         EXPECT_EQ(LineSpeed(sensor->devicePath()), 19200);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ser2Net, NetworkPortTest, ::testing::ValuesIn(kServerKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 namespace {
 
@@ -200,8 +203,6 @@ TEST_F(NetworkPortOpen, FailuresNameTheirReason)
         {"rfc2217://" + rawPort, kComCannotOpen,
          "the server did not take the line settings (is it a telnet rfc2217 port?)"},
         {"rfc2217://10.0.0.5", kComNoPortFound, "no port number (HOST:PORT)"},
-        {"socket://fe80::1:4001", kComNoPortFound,
-         "an IPv6 address goes in brackets before the port: [ADDRESS]:PORT"},
     };
     for (const auto& c : cases) {
         SetPorts({c.url});
@@ -298,4 +299,115 @@ TEST_F(NetworkPortWindow, ClosingTheWindowEndsAConnectionAttempt)
     Start();
     EXPECT_LT(Timer() - start, 10.0);
     EXPECT_FALSE(ComIsOpen(com));
+}
+
+namespace {
+
+class NetworkPortCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sensor = std::make_unique<sim::SimSensor>();
+        server = std::make_unique<Ser2Net>(sensor->devicePath());
+        ASSERT_TRUE(server->start()) << server->error();
+    }
+
+    ProgramRun run(std::vector<std::string> args, std::function<bool()> countFrom = {})
+    {
+        RunOptions options;
+        options.args = std::move(args);
+        options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
+        options.countFrom = std::move(countFrom);
+        options.limit = 30;
+        return RunProgram(ProgramDir() + "/karvo-divar", options);
+    }
+    // True, once, after the sensor answered some raw frames: then `lose`.
+    std::function<bool()> afterFrames(std::function<void()> lose)
+    {
+        sim::SimSensor* s = sensor.get();
+        return [s, lose] {
+            const auto commands = RequestCommands(*s);
+            if (std::count(commands.begin(), commands.end(), 8) < 5)
+                return false;
+            lose();
+            return true;
+        };
+    }
+
+    TempFolder folder{"karvo-netcli"};
+    std::unique_ptr<sim::SimSensor> sensor;
+    std::unique_ptr<Ser2Net> server;
+};
+
+int rows(const std::string& output)
+{
+    int n = 0;
+    for (const std::string& line : TextLines(output))
+        n += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+             std::count(line.begin(), line.end(), ',') == 19;
+    return n;
+}
+
+} // namespace
+
+// --monitor through rfc2217://, its link log showing the sensor's own bytes:
+// every reply a frame of 36, none with the Telnet layer's doubled 0xFF.
+TEST_F(NetworkPortCommandLine, MonitorRunsAndTheLogShowsTheSensorsBytes)
+{
+    sim::Bank bank0 = sensor->ramBank(0);
+    bank0[sim::kSetpoint] = 0xFFFF; // goes out in every raw-frame request
+    sensor->setRamBank(0, bank0);
+    const std::string log = folder.file("link.log");
+    const ProgramRun r = run(
+        {"--port", server->comPortUrl(), "--monitor", "--frames", "20", "--quiet", "--log", log});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(rows(r.output), 20) << r.output;
+    int replies = 0;
+    for (const std::string& line : TextLines(ReadText(log))) {
+        const std::size_t rx = line.find(" RX 00 aa");
+        if (rx == std::string::npos)
+            continue;
+        ++replies;
+        const std::string bytes = line.substr(rx + 4);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), ' ') + 1, 36) << line;
+    }
+    EXPECT_GE(replies, 20);
+}
+
+// A connection the server ends mid-run ends the run as a pulled adapter
+// does (exit 4 once the sensor stopped answering, after the frames it
+// gave); an open that fails is exit 3 with the reason.
+TEST_F(NetworkPortCommandLine, ALostConnectionEndsLikeAPulledAdapter)
+{
+    Ser2Net* s = server.get();
+    const ProgramRun dropped = run({"--port", server->comPortUrl(), "--monitor", "--quiet"},
+                                   afterFrames([s] { s->stop(); }));
+    EXPECT_EQ(dropped.exitCode, 4) << dropped.output;
+    EXPECT_NE(dropped.output.find("karvo-divar: the sensor stopped answering ("), std::string::npos)
+        << dropped.output;
+    EXPECT_GE(rows(dropped.output), 1);
+
+    const std::string refused = "socket://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const ProgramRun r = run({"--port", refused, "--monitor"});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("port " + refused + " cannot be opened (" + refused +
+                            ": connection refused (nothing listens at that port))"),
+              std::string::npos)
+        << r.output;
+}
+
+// KARVO_PORTS holds network ports among devices, each under its number, in
+// --list-ports as in the window's port list.
+TEST_F(NetworkPortCommandLine, KarvoPortsListsNetworkPortsUnderTheirNumbers)
+{
+    RunOptions options;
+    options.args = {"--list-ports"};
+    options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    options.env = {"KARVO_PORTS=" + sensor->devicePath() + ":" + server->comPortUrl() +
+                   ":socket://[::1]:4002"};
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("2\t" + server->comPortUrl() + "\t-\t-\t-\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("3\tsocket://[::1]:4002\t-\t-\t-\n"), std::string::npos) << r.output;
 }

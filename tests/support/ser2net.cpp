@@ -65,6 +65,16 @@ int FreeLoopbackPort()
     return port;
 }
 
+namespace {
+
+const struct {
+    speed_t code;
+    int baud;
+} kSpeeds[] = {{B4800, 4800},   {B9600, 9600},   {B19200, 19200},
+               {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+
+} // namespace
+
 int LineSpeed(const std::string& device)
 {
     const int fd = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -75,15 +85,24 @@ int LineSpeed(const std::string& device)
     ::close(fd);
     if (!read)
         return 0;
-    switch (cfgetospeed(&tio)) {
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return -1;
-    }
+    for (const auto& s : kSpeeds)
+        if (cfgetospeed(&tio) == s.code)
+            return s.baud;
+    return -1;
+}
+
+bool SetLineSpeed(const std::string& device, int baud)
+{
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios tio{};
+    bool set = false;
+    for (const auto& s : kSpeeds)
+        if (s.baud == baud && ::tcgetattr(fd, &tio) == 0 && cfsetspeed(&tio, s.code) == 0)
+            set = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    ::close(fd);
+    return set;
 }
 
 Ser2Net::Ser2Net(const std::string& device, bool chardelay) : device_(device), chardelay_(chardelay)

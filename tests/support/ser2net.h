@@ -52,6 +52,8 @@ int FreeLoopbackPort();
 // The speed the line of `device` (a terminal) is set to now, in baud; 0 when
 // it cannot be read.
 int LineSpeed(const std::string& device);
+// Sets that speed (4800 to 115200); false when it cannot be set.
+bool SetLineSpeed(const std::string& device, int baud);
 
 } // namespace karvo::test
 
