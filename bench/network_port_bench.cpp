@@ -3,9 +3,11 @@
 // loopback with rfc2217:// (the Telnet COM port option), and for comparison
 // in the same run on the sensor's own line.
 //
-//   network_port_bench [seconds] [raw]
+//   network_port_bench [seconds] [raw] [quick]
 //                          10 s of live loop after 1 s of warm-up (or as
-//                          given); "raw" uses socket:// instead of rfc2217://
+//                          given); "raw" uses socket:// instead of rfc2217://;
+//                          "quick" runs ser2net with chardelay off and
+//                          TCP_NODELAY (its defaults otherwise)
 //
 // Figures, for each way to the sensor:
 //   - the connection sequence, from the line check's request to the end of
@@ -14,8 +16,6 @@
 //   - the live loop (Run, offscreen): raw frames per second from the sensor's
 //     tap against the line limit of 26.67 a second;
 //   - `karvo-divar --monitor`: rows per second from the rows' own times.
-// ser2net runs with chardelay off: with it on, ser2net holds the sensor's
-// bytes back for a while to send them in bigger pieces.
 #include "app/start_up.h"
 #include "gui/panels.h"
 #include "link/line.h"
@@ -129,20 +129,23 @@ int main(int argc, char** argv)
 {
     Watch w;
     bool raw = false;
+    bool quick = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "raw") == 0)
             raw = true;
+        else if (std::strcmp(argv[i], "quick") == 0)
+            quick = true;
         else if (std::atof(argv[i]) > 0)
             w.span = std::atof(argv[i]);
         else {
-            std::fprintf(stderr, "usage: %s [seconds] [raw]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [seconds] [raw] [quick]\n", argv[0]);
             return 2;
         }
     }
     karvo::sim::SimConfig config;
     config.baud = kBaud;
     karvo::sim::SimSensor sensor(config);
-    karvo::test::Ser2Net server(sensor.devicePath(), /*chardelay=*/false);
+    karvo::test::Ser2Net server(sensor.devicePath(), quick);
     if (!server.start()) {
         std::fprintf(stderr, "%s\n", server.error().c_str());
         return 1;

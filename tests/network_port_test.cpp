@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -410,4 +411,25 @@ TEST_F(NetworkPortCommandLine, KarvoPortsListsNetworkPortsUnderTheirNumbers)
     EXPECT_NE(r.output.find("2\t" + server->comPortUrl() + "\t-\t-\t-\n"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("3\tsocket://[::1]:4002\t-\t-\t-\n"), std::string::npos) << r.output;
+}
+
+// The window started with --port URL connects through the server, and
+// ends as usual.
+TEST_F(NetworkPortCommandLine, TheWindowStartsOnANetworkPort)
+{
+    RunOptions options;
+    options.args = {"--port", server->comPortUrl()};
+    options.env = {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=karvo.status=true"};
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
+    sim::SimSensor* s = sensor.get();
+    options.countFrom = [s] {
+        const auto replies = s->replies();
+        return !replies.empty() && replies.back().command == 7; // the firmware text
+    };
+    options.signals = {{0.2, SIGTERM}};
+    options.limit = 30;
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("karvo.status: " + sensor->identity().firmwareText), std::string::npos)
+        << r.output;
 }

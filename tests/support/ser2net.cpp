@@ -105,7 +105,7 @@ bool SetLineSpeed(const std::string& device, int baud)
     return set;
 }
 
-Ser2Net::Ser2Net(const std::string& device, bool chardelay) : device_(device), chardelay_(chardelay)
+Ser2Net::Ser2Net(const std::string& device, bool quick) : device_(device), quick_(quick)
 {
     rawPort_ = FreeLoopbackPort();
     comPortPort_ = FreeLoopbackPort();
@@ -129,15 +129,16 @@ bool Ser2Net::start()
     const std::string line =
         "serialdev," + device_ + "," + std::to_string(kConfiguredBaud) + "n81,local";
     const std::string options =
-        chardelay_ ? std::string() : std::string("  options:\n    chardelay: false\n");
+        quick_ ? std::string("  options:\n    chardelay: false\n") : std::string();
+    const std::string tcp = quick_ ? "tcp(nodelay)" : "tcp";
     const std::string config = folder_.file("ser2net.yaml");
     {
         std::ofstream out(config);
         out << "connection: &raw\n"
-            << "  accepter: tcp,127.0.0.1," << rawPort_ << "\n"
+            << "  accepter: " << tcp << ",127.0.0.1," << rawPort_ << "\n"
             << "  connector: " << line << "\n"
             << options << "connection: &comport\n"
-            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << comPortPort_ << "\n"
+            << "  accepter: telnet(rfc2217)," << tcp << ",127.0.0.1," << comPortPort_ << "\n"
             << "  connector: " << line << "\n"
             << options;
     }

@@ -17,9 +17,11 @@ public:
     // The speed ser2net's configuration gives the line.
     static constexpr int kConfiguredBaud = 9600;
 
-    // `chardelay`: ser2net's own default, holding the line's bytes back a
-    // little to send them in bigger pieces; off for figures of speed.
-    explicit Ser2Net(const std::string& device, bool chardelay = true);
+    // `quick`: the bytes go on at once both ways (chardelay off: ser2net
+    // holds the line's bytes back a little by default, to send them in bigger
+    // pieces; and TCP_NODELAY), for figures of speed. Otherwise ser2net's
+    // defaults.
+    explicit Ser2Net(const std::string& device, bool quick = false);
     ~Ser2Net(); // stops it
 
     Ser2Net(const Ser2Net&) = delete;
@@ -39,7 +41,7 @@ public:
 private:
     TempFolder folder_{"karvo-ser2net"};
     std::string device_;
-    bool chardelay_ = true;
+    bool quick_ = false;
     int rawPort_ = 0;
     int comPortPort_ = 0;
     pid_t pid_ = -1;
