@@ -17,6 +17,7 @@
 //     tap against the line limit of 26.67 a second;
 //   - `karvo-divar --monitor`: rows per second from the rows' own times.
 #include "app/start_up.h"
+#include "bench/support/wire_times.h"
 #include "gui/panels.h"
 #include "link/line.h"
 #include "platform/serial.h"
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using namespace karvo::bench;
+
 namespace {
 
 constexpr int kBaud = 19200;
@@ -37,9 +40,6 @@ constexpr double kByteTime = 10.0 / kBaud;
 constexpr double kLineLimit = 1.0 / (72 * kByteTime); // raw frames per second
 constexpr double kSequenceMinimum = 4 * 0.1 + (4 * 72 + 4 * (36 + 128) + 36 + 72) * kByteTime;
 constexpr double kWarmUp = 1.0;
-constexpr int kLineCheck = 5;
-constexpr int kFirmwareText = 7;
-constexpr int kRawFrame = 8;
 constexpr int kMonitorFrames = 300;
 
 struct Watch {
@@ -66,35 +66,6 @@ void watch(void* data)
         return;
     }
     CallAfter(0.05, watch, w);
-}
-
-// Raw frames per second between the first and the last raw-frame request
-// inside [from, to].
-double frameRate(const karvo::sim::SimSensor& sensor, double from, double to)
-{
-    double first = -1, last = -1;
-    int n = 0;
-    for (const karvo::sim::WireRecord& r : sensor.requests()) {
-        if (r.command != kRawFrame || r.time < from || r.time > to)
-            continue;
-        if (first < 0)
-            first = r.time;
-        last = r.time;
-        ++n;
-    }
-    return n > 1 ? double(n - 1) / (last - first) : 0;
-}
-
-double sequenceSeconds(const karvo::sim::SimSensor& sensor)
-{
-    double from = -1, to = -1;
-    for (const karvo::sim::WireRecord& r : sensor.requests())
-        if (r.command == kLineCheck && from < 0)
-            from = r.time;
-    for (const karvo::sim::WireRecord& r : sensor.replies())
-        if (r.command == kFirmwareText)
-            to = r.time;
-    return from >= 0 && to >= from ? to - from : -1;
 }
 
 // `karvo-divar --monitor` on `port`: rows a second from the rows' own
@@ -164,13 +135,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the program did not start\n");
             return 1;
         }
-        const double sequence = sequenceSeconds(sensor);
+        const double sequence = ConnectionSequenceSeconds(sensor);
         w.start = Timer();
         w.from = w.to = 0;
         CallAfter(0.05, watch, &w);
         SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // returns after the stop
         ShutDown();
-        const double rate = frameRate(sensor, w.from, w.to);
+        int intervals = 0;
+        const double rate = RawFrameRate(sensor, w.from, w.to, &intervals);
         const double monitor = monitorRate(program, port);
         std::printf("%s\n", port.c_str());
         std::printf("  connection sequence  %.3f s, ratio to its line-bound minimum %.3f s: %.3f"

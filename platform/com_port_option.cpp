@@ -128,7 +128,8 @@ std::string Client::take(const Command& command)
     }
 }
 
-// A server's answer to one of the settings: the value now in force.
+// A server's answer to one of the settings: the value now in force, which
+// must be the value asked for.
 void Client::checkAnswer(const std::string& data)
 {
     if (data.empty() || outcome_ != Outcome::Pending)
@@ -136,35 +137,26 @@ void Client::checkAnswer(const std::string& data)
     const unsigned code = static_cast<unsigned char>(data[0]);
     if (code <= kServerAnswer || code > kServerAnswer + kSetControl)
         return; // a notification or the answer to a mask
-    const unsigned char command = static_cast<unsigned char>(code - kServerAnswer);
+    const unsigned command = code - kServerAnswer;
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        unsigned long asked;
+        const char* meaning; // of the value asked for, where a number says little
+    } settings[] = {
+        {"baud rate", 4, settings_.baudRate, ""},
+        {"data size", 1, settings_.dataBits, ""},
+        {"parity", 1, kParityNone, " (none)"},
+        {"stop size", 1, settings_.stopBits, ""},
+        {"flow control", 1, kControlNoFlowControl, " (none)"},
+    };
+    const auto& wanted = settings[command - kSetBaudRate];
     const std::string value = data.substr(1);
     const unsigned long got = numberOf(value);
-    switch (command) {
-    case kSetBaudRate:
-        if (value.size() != 4 || got != settings_.baudRate)
-            return refuse("the server set " + std::to_string(got) + " baud instead of " +
-                          std::to_string(settings_.baudRate));
-        break;
-    case kSetDataSize:
-        if (value.size() != 1 || got != settings_.dataBits)
-            return refuse("the server set " + std::to_string(got) + " data bits instead of " +
-                          std::to_string(settings_.dataBits));
-        break;
-    case kSetParity:
-        if (value.size() != 1 || got != kParityNone)
-            return refuse("the server refuses to set no parity");
-        break;
-    case kSetStopSize:
-        if (value.size() != 1 || got != settings_.stopBits)
-            return refuse("the server set stop size " + std::to_string(got) + " instead of " +
-                          std::to_string(settings_.stopBits));
-        break;
-    case kSetControl:
-        if (value.size() != 1 || got != kControlNoFlowControl)
-            return refuse("the server refuses to turn flow control off");
-        break;
-    default: return;
-    }
+    if (value.size() != wanted.bytes || got != wanted.asked)
+        return refuse(std::string("the server set its ") + wanted.name + " to " +
+                      std::to_string(got) + " instead of " + std::to_string(wanted.asked) +
+                      wanted.meaning);
     answered_ |= 1u << command;
     if (answered_ == kAllAnswered)
         outcome_ = Outcome::Configured;

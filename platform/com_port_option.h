@@ -46,7 +46,8 @@ public:
 
     Outcome outcome() const { return outcome_; }
     // Why the server's port is not as asked: "the server refuses the COM
-    // port option", "the server set 9600 baud instead of 19200", ...
+    // port option ...", "the server set its baud rate to 9600 instead of
+    // 19200", ...
     const std::string& why() const { return why_; }
 
 private:

@@ -247,6 +247,18 @@ std::vector<PortEntry> ComPortTable()
 
 namespace {
 
+// Port `port` is `device` from now on, without a receive callback yet.
+void useOpenedDevice(int port, const ComDevice& opened, std::unique_ptr<QIODevice> device,
+                     QSerialPort* serial, NetworkPort* network)
+{
+    openedDevices()[port] = opened;
+    PortSlot& slot = portSlots()[port];
+    slot = PortSlot{};
+    slot.port = std::move(device);
+    slot.serial = serial;
+    slot.network = network;
+}
+
 // Opens a serial device server's port: connects and, for rfc2217://, sets
 // the line there. The events processed meanwhile may close or open this
 // port number again; the attempt then ends at once.
@@ -279,12 +291,7 @@ int openNetworkPort(int port, const QString& device, long baudRate, int dataBits
         qCDebug(karvoLink).noquote() << "port" << port << "lost:" << reason;
         closeLostPort(port, raw);
     });
-    openedDevices()[port] = ComDevice{device.toStdString(), std::string()};
-    PortSlot& slot = portSlots()[port];
-    slot.network = raw;
-    slot.port = std::move(network);
-    slot.callback = nullptr;
-    slot.eventMask = 0;
+    useOpenedDevice(port, {device.toStdString(), std::string()}, std::move(network), nullptr, raw);
     return 0;
 }
 
@@ -364,14 +371,9 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
                              << "port" << port << "lost:" << int(error) << raw->errorString();
                          closeLostPort(port, raw);
                      });
-    ComDevice& opened = openedDevices()[port];
-    opened.path = device.toStdString();
-    opened.serialNumber = QSerialPortInfo(*raw).serialNumber().toStdString();
-    PortSlot& slot = portSlots()[port];
-    slot.serial = raw;
-    slot.port = std::move(serial);
-    slot.callback = nullptr;
-    slot.eventMask = 0;
+    const ComDevice opened{device.toStdString(),
+                           QSerialPortInfo(*raw).serialNumber().toStdString()};
+    useOpenedDevice(port, opened, std::move(serial), raw, nullptr);
     return 0;
 }
 

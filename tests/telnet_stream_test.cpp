@@ -208,15 +208,15 @@ TEST(ComPortOption, ARefusalIsAnOpenFailureWithItsReason)
         {"OptionRefused", bytes({IAC, DONT, COMPORT}),
          "the server refuses the COM port option (is it a telnet rfc2217 port?)"},
         {"OtherSpeed", bytes({IAC, DO, COMPORT}) + settingAnswer(1, {0, 0, 0x25, 0x80}),
-         "the server set 9600 baud instead of 19200"},
+         "the server set its baud rate to 9600 instead of 19200"},
         {"OtherDataBits", bytes({IAC, DO, COMPORT}) + settingAnswer(2, {7}),
-         "the server set 7 data bits instead of 8"},
+         "the server set its data size to 7 instead of 8"},
         {"Parity", bytes({IAC, DO, COMPORT}) + settingAnswer(3, {3}),
-         "the server refuses to set no parity"},
+         "the server set its parity to 3 instead of 1 (none)"},
         {"StopBits", bytes({IAC, DO, COMPORT}) + settingAnswer(4, {2}),
-         "the server set stop size 2 instead of 1"},
+         "the server set its stop size to 2 instead of 1"},
         {"FlowControl", bytes({IAC, DO, COMPORT}) + settingAnswer(5, {3}),
-         "the server refuses to turn flow control off"},
+         "the server set its flow control to 3 instead of 1 (none)"},
     };
     for (const auto& c : cases) {
         comport::Client client({19200, 8, 1});
