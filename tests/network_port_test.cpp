@@ -13,6 +13,7 @@
 #include "app/reconnect.h"
 #include "gui/port_list.h"
 #include "gui/sensor_banks.h"
+#include "link/exchange.h"
 #include "link/line.h"
 #include "link/port_setup.h"
 #include "platform/serial.h"
@@ -150,6 +151,38 @@ TEST_P(NetworkPortTest, AServerThatStopsIsLostAndReconnectedWhenBack)
     if (GetParam().comPortOption) {
         EXPECT_EQ(LineSpeed(sensor->devicePath()), 19200);
     }
+}
+
+// A line that floods the port: the bytes that wait for the program stay
+// within the input queue's bound (the rest waits in the system and the
+// server), and once the flood stops the line works as before.
+TEST_P(NetworkPortTest, AFloodStaysWithinTheInputQueue)
+{
+    Start();
+    ASSERT_TRUE(connected()) << StatusText();
+    RemoveReceiveCallback(); // nobody reads: the queue fills
+    sim::Fault flood;
+    flood.kind = sim::Fault::Kind::Flood;
+    flood.length = 4096;
+    flood.interval = 0.01;
+    sensor->setFault(flood);
+    int most = 0;
+    PumpUntil(
+        [&] {
+            most = std::max(most, GetInQLen(com));
+            return false;
+        },
+        1.0);
+    EXPECT_EQ(most, 4096) << "the queue filled to its bound and no further";
+    sensor->clearFaults();
+    EXPECT_EQ(FlushInQ(com), 0);
+    InstallReceiveCallback();
+
+    unsigned short payload[kSensorBankWords] = {};
+    unsigned short words[kSensorBankWords] = {};
+    ASSERT_TRUE(PumpUntil([&] { return ReadSensorBanks(RAM, payload, words) == 1; }, 10.0))
+        << szStatus;
+    EXPECT_TRUE(std::equal(kBank0.begin(), kBank0.end(), words));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ser2Net, NetworkPortTest, ::testing::ValuesIn(kServerKinds),
