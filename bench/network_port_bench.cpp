@@ -14,7 +14,9 @@
 //     the firmware text, from the sensor's tap, against its line-bound
 //     minimum of 0.948 s (0.4 s of pauses and 1052 bytes on the line);
 //   - the live loop (Run, offscreen): raw frames per second from the sensor's
-//     tap against the line limit of 26.67 a second;
+//     tap against the line limit of 26.67 a second, and the turnaround (a
+//     reply leaving the sensor to the next request arriving there: the
+//     program and, for the network port, ser2net and the network both ways);
 //   - `karvo-divar --monitor`: rows per second from the rows' own times.
 #include "app/start_up.h"
 #include "bench/support/wire_times.h"
@@ -143,6 +145,8 @@ int main(int argc, char** argv)
         ShutDown();
         int intervals = 0;
         const double rate = RawFrameRate(sensor, w.from, w.to, &intervals);
+        WireTimes wire(kBaud);
+        wire.add(sensor.requests(), sensor.replies(), w.from, w.to);
         const double monitor = monitorRate(program, port);
         std::printf("%s\n", port.c_str());
         std::printf("  connection sequence  %.3f s, ratio to its line-bound minimum %.3f s: %.3f"
@@ -151,6 +155,13 @@ int main(int argc, char** argv)
         std::printf("  live loop            %.2f frames/s, ratio to the line limit %.3f"
                     "   (target >= 0.97)\n",
                     rate, rate / kLineLimit);
+        std::printf("  turnaround           %.2f ms median, %.2f ms mean, %.1f ms at most (a "
+                    "reply leaving the sensor to the next request arriving there)\n",
+                    Median(wire.turnaroundMs()), Mean(wire.turnaroundMs()),
+                    Largest(wire.turnaroundMs()));
+        std::printf("  sensor lateness      %.2f ms mean (beyond the line time of a request and "
+                    "its reply)\n",
+                    Mean(wire.latenessMs()));
         std::printf("  --monitor            %.2f frames/s, ratio to the line limit %.3f"
                     "   (target >= 0.97)\n",
                     monitor, monitor / kLineLimit);
