@@ -50,11 +50,11 @@ std::string Client::start()
 {
     std::string out;
     for (unsigned char option : {kOptionComPort, kOptionBinary, kOptionSuppressGoAhead}) {
-        ourAsked_[option] = true;
+        ours_.asked[option] = true;
         out += Negotiation(kWill, option);
     }
     for (unsigned char option : {kOptionBinary, kOptionSuppressGoAhead}) {
-        theirAsked_[option] = true;
+        theirs_.asked[option] = true;
         out += Negotiation(kDo, option);
     }
     return out;
@@ -79,52 +79,59 @@ void Client::refuse(const std::string& why)
     }
 }
 
+namespace {
+
+// The peer asks for, or agrees to, `option` on `side`: it is on from now
+// on, and agreed to with `agree` unless we had asked for it ourselves.
+std::string turnOn(OptionSide& side, unsigned char option, unsigned char agree)
+{
+    if (side.on[option])
+        return std::string();
+    const bool asked = side.asked[option];
+    side.on[option] = true;
+    side.asked[option] = false;
+    return asked ? std::string() : Negotiation(agree, option);
+}
+
+// The peer refuses or ends `option` on `side`; an option that was on is
+// confirmed off with `confirm`.
+std::string turnOff(OptionSide& side, unsigned char option, unsigned char confirm)
+{
+    const bool wasOn = side.on[option];
+    side.on[option] = false;
+    side.asked[option] = false;
+    return wasOn ? Negotiation(confirm, option) : std::string();
+}
+
+} // namespace
+
 std::string Client::take(const Command& command)
 {
     const unsigned char option = command.option;
-    std::string reply;
     switch (command.verb) {
-    case kDo:
+    case kDo: {
         if (!spoken(option))
             return Negotiation(kWont, option);
-        if (!ourOn_[option]) {
-            ourOn_[option] = true;
-            if (!ourAsked_[option])
-                reply = Negotiation(kWill, option);
-            ourAsked_[option] = false;
-            if (option == kOptionComPort)
-                reply += settingsRequests();
-        }
+        const bool first = !ours_.on[option];
+        std::string reply = turnOn(ours_, option, kWill);
+        if (first && option == kOptionComPort)
+            reply += settingsRequests();
         return reply;
+    }
     case kDont:
         if (option == kOptionComPort && outcome_ == Outcome::Pending)
             refuse("the server refuses the COM port option (is it a telnet rfc2217 port?)");
-        if (ourOn_[option])
-            reply = Negotiation(kWont, option);
-        ourOn_[option] = false;
-        ourAsked_[option] = false;
-        return reply;
+        return turnOff(ours_, option, kWont);
     case kWill:
         if (!spoken(option) || option == kOptionComPort)
             return Negotiation(kDont, option);
-        if (!theirOn_[option]) {
-            theirOn_[option] = true;
-            if (!theirAsked_[option])
-                reply = Negotiation(kDo, option);
-            theirAsked_[option] = false;
-        }
-        return reply;
-    case kWont:
-        if (theirOn_[option])
-            reply = Negotiation(kDont, option);
-        theirOn_[option] = false;
-        theirAsked_[option] = false;
-        return reply;
+        return turnOn(theirs_, option, kDo);
+    case kWont: return turnOff(theirs_, option, kDont);
     case kSb:
         if (option == kOptionComPort)
             checkAnswer(command.data);
-        return reply;
-    default: return reply;
+        return std::string();
+    default: return std::string();
     }
 }
 

@@ -30,6 +30,13 @@ struct LineSettings {
     unsigned char stopBits = 1;
 };
 
+// Per option, on one side of the connection: asked for and not yet
+// answered, and in force.
+struct OptionSide {
+    bool asked[256] = {};
+    bool on[256] = {};
+};
+
 class Client {
 public:
     enum class Outcome { Pending, Configured, Refused };
@@ -58,12 +65,8 @@ private:
     LineSettings settings_;
     Outcome outcome_ = Outcome::Pending;
     std::string why_;
-    // Per option we speak: asked for and not yet answered, and in force,
-    // on our side (WILL) and on the server's (DO).
-    bool ourAsked_[256] = {};
-    bool ourOn_[256] = {};
-    bool theirAsked_[256] = {};
-    bool theirOn_[256] = {};
+    OptionSide ours_;       // what we will do (WILL)
+    OptionSide theirs_;     // what the server does (its WILL, our DO)
     unsigned answered_ = 0; // a bit per setting the server confirmed
 };
 
