@@ -50,9 +50,6 @@ constexpr double kSequenceBytes = 4 * 72 + 4 * (36 + 128) + 36 + 72;
 constexpr double kSequencePauses = 4 * 0.1;
 constexpr double kSequenceMinimum = kSequencePauses + kSequenceBytes * kByteTime;
 constexpr double kWarmUp = 1.0;
-constexpr int kLineCheck = 5;
-constexpr int kFirmwareText = 7;
-constexpr int kRawFrame = 8;
 
 struct Mark {
     double wall = 0; // Timer()
@@ -91,38 +88,6 @@ void watch(void* data)
         return;
     }
     CallAfter(0.05, watch, w);
-}
-
-// Passes per second between the first and the last raw-frame request that
-// the sensor received inside [from, to]: whole passes, whatever the window's
-// edges cut.
-double passRate(const karvo::sim::SimSensor& sensor, double from, double to, int* passes)
-{
-    double first = -1, last = -1;
-    int n = 0;
-    for (const karvo::sim::WireRecord& r : sensor.requests()) {
-        if (r.command != kRawFrame || r.time < from || r.time > to)
-            continue;
-        if (first < 0)
-            first = r.time;
-        last = r.time;
-        ++n;
-    }
-    *passes = n > 0 ? n - 1 : 0;
-    return n > 1 ? double(n - 1) / (last - first) : 0;
-}
-
-// Line check request to the end of the firmware text, from the sensor's tap.
-double sequenceSeconds(const karvo::sim::SimSensor& sensor)
-{
-    double from = -1, to = -1;
-    for (const karvo::sim::WireRecord& r : sensor.requests())
-        if (r.command == kLineCheck && from < 0)
-            from = r.time;
-    for (const karvo::sim::WireRecord& r : sensor.replies())
-        if (r.command == kFirmwareText)
-            to = r.time;
-    return from >= 0 && to >= from ? to - from : -1;
 }
 
 } // namespace
@@ -165,7 +130,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    const double sequence = sequenceSeconds(sensor);
+    const double sequence = ConnectionSequenceSeconds(sensor);
 
     w.sensor = &sensor;
     w.start = Timer();
@@ -187,7 +152,7 @@ int main(int argc, char** argv)
     }
     const double wall = w.last.wall - w.first.wall;
     int passes = 0;
-    const double rate = passRate(sensor, w.first.monotonic, w.last.monotonic, &passes);
+    const double rate = RawFrameRate(sensor, w.first.monotonic, w.last.monotonic, &passes);
     const double cpuPerWall = (w.last.cpu - w.first.cpu) / wall;
     // The program's own: the process less the simulated sensor's thread.
     const double programCpuPerWall =
@@ -209,7 +174,7 @@ int main(int argc, char** argv)
                 "thread)\n",
                 programCpuPerWall);
     int allPasses = 0;
-    passRate(sensor, pressed, karvo::sim::monotonicSeconds(), &allPasses);
+    RawFrameRate(sensor, pressed, karvo::sim::monotonicSeconds(), &allPasses);
     std::printf("  passes in all        %d  (from Video to Stop, warm-up included: divides a\n"
                 "                       profile of the whole loop)\n",
                 allPasses + 1);

@@ -32,8 +32,14 @@ const char* ComErrorText(int code)
 // it is open. A failure leaves its text in szStatus and shows it.
 int OpenComPort(int port)
 {
+    // A network port's open processes events: the operator may pick another
+    // port or close the window meanwhile, which ends this open. Its failure
+    // then belongs to a line already left and says nothing.
+    const unsigned line = LineInUse();
     const int rc = OpenComConfig(port, "", kLineBaud, NO_PARITY, kDataBits, kStopBits, kQueueBytes,
                                  kQueueBytes);
+    if (rc < 0 && !LineStillInUse(line))
+        return 0;
     if (rc < 0) {
         SetStatusText(ComErrorText(rc));
         ShowStatusText();

@@ -1,6 +1,7 @@
 // Port numbers that stay with their devices while adapters come and go,
 // also when an adapter comes back under another device name.
 #include "platform/serial.h"
+#include "platform/network_address.h"
 
 #include <algorithm>
 #include <map>
@@ -45,9 +46,10 @@ ReturnedPort FindReturnedDevice(const ComDevice& lost, const std::vector<PortEnt
 {
     std::string now;
     if (!lost.serialNumber.empty()) {
-        const auto found = std::find_if(present.begin(), present.end(), [&lost](const ComDevice& d) {
-            return d.serialNumber == lost.serialNumber;
-        });
+        const auto found =
+            std::find_if(present.begin(), present.end(), [&lost](const ComDevice& d) {
+                return d.serialNumber == lost.serialNumber;
+            });
         if (found != present.end())
             now = found->path;
     }
@@ -107,4 +109,22 @@ std::vector<PortEntry> WithRenamedDevices(std::vector<PortEntry> table)
 void ForgetRenamedDevices()
 {
     renamedDevices().clear();
+}
+
+std::vector<std::string> SplitPortList(const std::string& list, char separator)
+{
+    std::vector<std::string> devices;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        // A network port's name runs past its own colons, to the end of its
+        // port number; the separator comes after it.
+        const std::size_t nameEnd = NetworkPortNameEnd(list, at);
+        std::size_t end = list.find(separator, nameEnd);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > at)
+            devices.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return devices;
 }

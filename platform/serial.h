@@ -1,6 +1,8 @@
 // Serial-port operations, port by number. Port n is the n-th device of the
 // port table (KARVO_PORTS, or the system's serial devices). Implemented over
-// QSerialPort inside platform/.
+// QSerialPort inside platform/. A device may also be a serial device
+// server's port, rfc2217://HOST:PORT or socket://HOST:PORT (over TCP); the
+// operations are the same for it.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,12 @@ constexpr const char* kPortNotConnected = "not connected";
 // NumberPorts.
 std::vector<PortEntry> ComPortTable();
 
+// The devices of a port list such as KARVO_PORTS, split at `separator`
+// (':' on Linux, ';' on Windows). A network port's name is one entry with
+// the colons inside it: "/dev/ttyUSB0:rfc2217://10.0.0.5:4001:socket://[::1]:4002"
+// is three devices. Empty entries are skipped.
+std::vector<std::string> SplitPortList(const std::string& list, char separator);
+
 // A serial device the system lists now.
 struct SystemPort {
     std::string device;
@@ -49,7 +57,10 @@ struct SystemPort {
 std::vector<PortEntry> NumberPorts(const std::vector<PortEntry>& numbered,
                                    const std::vector<SystemPort>& present);
 
-// deviceName empty: the device of the port table.
+// deviceName empty: the device of the port table. A network port's open
+// processes events while it connects (the window stays usable); closing or
+// opening the same port number from inside them ends the attempt at once.
+// It gives up when the host does not answer within a few seconds.
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 // Why the last OpenComConfig failed, in plain words with the device:
@@ -58,6 +69,9 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 // group?)". Empty after a successful open. The failure codes stay as they
 // are; this is the detail for texts that carry one (the command line).
 std::string LastComOpenError();
+// How many seconds a network port's open waits for the host to answer and
+// for the server to take the line settings: 5 unless set (tests shorten it).
+void SetNetworkPortPatience(double seconds);
 int CloseCom(int port);
 int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);
@@ -83,8 +97,9 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 bool ComIsOpen(int port);
 
 // ---- a device that vanished and comes back ---------------------------------
-// What identifies the device behind a port that was opened: its path and,
-// for a USB adapter, its serial number (empty otherwise).
+// What identifies the device behind a port that was opened: its path (a
+// network port's name) and, for a USB adapter, its serial number (empty
+// otherwise).
 struct ComDevice {
     std::string path;
     std::string serialNumber;
@@ -96,7 +111,8 @@ ComDevice ComDeviceOf(int port);
 void SetComLostHandler(void (*lost)(int port));
 // Looks about once a second (a timer, no busy waiting) whether `device` is
 // there again: at its path, or, when it has a serial number, wherever an
-// adapter with that number appears. Each look calls tick with the port-table
+// adapter with that number appears; a network port is there again once its
+// server takes a connection (tried in the background, never waited for). Each look calls tick with the port-table
 // number the device has now, or 0 while it is missing; the watch ends when
 // tick returns 1 or StopComWatch is called. A new watch replaces the old, also
 // one started while the old one's tick runs: that tick's 1 then ends nothing.

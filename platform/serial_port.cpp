@@ -3,7 +3,12 @@
 // from the port's readyRead during event processing, once at least the
 // notify count of bytes waits. A vanished device (a pulled USB adapter)
 // closes the port; every later operation then reports the port not open.
+// An entry rfc2217://HOST:PORT or socket://HOST:PORT is a serial device
+// server's port: a NetworkPort takes the QSerialPort's place, and a dropped
+// connection is a vanished device.
 #include "platform/logging.h"
+#include "platform/network_address.h"
+#include "platform/network_port.h"
 #include "platform/no_window.h"
 #include "platform/qt_registry.h"
 #include "platform/serial.h"
@@ -30,7 +35,9 @@ using namespace karvo::platform;
 namespace {
 
 struct PortSlot {
-    std::unique_ptr<QSerialPort> port;
+    std::unique_ptr<QIODevice> port; // a QSerialPort or a NetworkPort
+    QSerialPort* serial = nullptr;   // `port` when it is a serial device
+    NetworkPort* network = nullptr;  // `port` when it is a network port
     ComCallbackPtr callback = nullptr;
     void* callbackData = nullptr;
     int notifyCount = 1;
@@ -59,13 +66,25 @@ PortSlot* findSlot(int port)
     return it == portSlots().end() ? nullptr : &it->second;
 }
 
-QSerialPort* openPort(int port)
+QIODevice* openPort(int port)
 {
     PortSlot* slot = findSlot(port);
     if (!slot || !slot->port || !slot->port->isOpen())
         return nullptr;
     return slot->port.get();
 }
+
+// Counts the opens and closes of each port number: an open that waits for a
+// network connection gives up when the count moves under it (the port was
+// closed or opened again from inside the events it processes).
+std::map<int, unsigned>& portUses()
+{
+    static std::map<int, unsigned> uses;
+    return uses;
+}
+
+// How long a network port's open waits for the host and the server.
+double g_networkPatience = 5.0;
 
 char listSeparator()
 {
@@ -91,6 +110,21 @@ void notifyIfDue(int port)
         return;
     if ((slot->eventMask & kComBytesReceived) && slot->port->bytesAvailable() >= slot->notifyCount)
         slot->callback(port, kComBytesReceived, slot->callbackData);
+}
+
+// Closes a port whose device has gone, once control is back in the event
+// loop (so that its notifier stops firing and no signal of it is still
+// running), and tells the program.
+void closeLostPort(int port, QIODevice* device)
+{
+    QPointer<QIODevice> guard(device);
+    QTimer::singleShot(0, device, [guard, port] {
+        if (guard && guard->isOpen()) {
+            guard->close();
+            if (g_lostHandler)
+                g_lostHandler(port);
+        }
+    });
 }
 
 // True when the device behind the port has gone away (hang-up, removed).
@@ -176,9 +210,8 @@ std::vector<PortEntry> ComPortTable()
         return {{1, g_onlyDevice, std::string()}};
     const QString fromEnv = qEnvironmentVariable("KARVO_PORTS");
     if (!fromEnv.isEmpty()) {
-        const QStringList devices = fromEnv.split(QLatin1Char(listSeparator()), Qt::SkipEmptyParts);
-        for (const QString& device : devices)
-            table.push_back({int(table.size()) + 1, device.toStdString(), std::string()});
+        for (const std::string& device : SplitPortList(fromEnv.toStdString(), listSeparator()))
+            table.push_back({int(table.size()) + 1, device, std::string()});
         return WithRenamedDevices(table);
     }
 #ifdef Q_OS_WIN
@@ -212,11 +245,69 @@ std::vector<PortEntry> ComPortTable()
 #endif
 }
 
+namespace {
+
+// Port `port` is `device` from now on, without a receive callback yet.
+void useOpenedDevice(int port, const ComDevice& opened, std::unique_ptr<QIODevice> device,
+                     QSerialPort* serial, NetworkPort* network)
+{
+    openedDevices()[port] = opened;
+    PortSlot& slot = portSlots()[port];
+    slot = PortSlot{};
+    slot.port = std::move(device);
+    slot.serial = serial;
+    slot.network = network;
+}
+
+// Opens a serial device server's port: connects and, for rfc2217://, sets
+// the line there. The events processed meanwhile may close or open this
+// port number again; the attempt then ends at once.
+int openNetworkPort(int port, const QString& device, long baudRate, int dataBits, int stopBits,
+                    int inputQueueSize)
+{
+    NetworkAddress address;
+    std::string why;
+    if (!ParseNetworkPort(device.toStdString(), address, why))
+        return openFailure(kComNoPortFound, device, QString::fromStdString(why));
+    auto network = std::make_unique<NetworkPort>(address);
+    const comport::LineSettings settings{static_cast<unsigned long>(baudRate),
+                                         static_cast<unsigned char>(dataBits),
+                                         static_cast<unsigned char>(stopBits)};
+    const unsigned use = portUses()[port];
+    const NetworkPort::Opened opened = network->connectAndConfigure(
+        settings, g_networkPatience, [port, use] { return portUses()[port] != use; }, why);
+    if (opened != NetworkPort::Opened::Yes) {
+        // Its socket's signals may still be queued.
+        network.release()->deleteLater();
+        return openFailure(opened == NetworkPort::Opened::NoSuchHost ? kComNoPortFound
+                                                                     : kComCannotOpen,
+                           device, QString::fromStdString(why));
+    }
+    if (inputQueueSize > 0)
+        network->setInputLimit(inputQueueSize);
+    NetworkPort* raw = network.get();
+    QObject::connect(raw, &NetworkPort::readyRead, raw, [port] { notifyIfDue(port); });
+    QObject::connect(raw, &NetworkPort::connectionLost, raw, [port, raw](const QString& reason) {
+        qCDebug(karvoLink).noquote() << "port" << port << "lost:" << reason;
+        closeLostPort(port, raw);
+    });
+    useOpenedDevice(port, {device.toStdString(), std::string()}, std::move(network), nullptr, raw);
+    return 0;
+}
+
+} // namespace
+
+void SetNetworkPortPatience(double seconds)
+{
+    g_networkPatience = seconds;
+}
+
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize)
 {
     (void)outputQueueSize;
     g_openError.clear();
+    ++portUses()[port];
     QString device = pathFromProgram(deviceName);
     if (device.isEmpty()) {
         const std::vector<PortEntry> table = ComPortTable();
@@ -229,13 +320,16 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         device = QString::fromStdString(table[std::size_t(port - 1)].device);
     }
     CloseCom(port);
+    const bool network = IsNetworkPortName(device.toStdString());
 #ifndef Q_OS_WIN
-    if (!QFileInfo::exists(device))
+    if (!network && !QFileInfo::exists(device))
         return openFailure(kComNoPortFound, device, QStringLiteral("no such device"));
 #endif
     if (parity != NO_PARITY || dataBits < 5 || dataBits > 8 || (stopBits != 1 && stopBits != 2) ||
         baudRate <= 0)
         return openFailure(kComInvalidParameter, device, QStringLiteral("invalid line settings"));
+    if (network)
+        return openNetworkPort(port, device, baudRate, dataBits, stopBits, inputQueueSize);
 
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(device);
@@ -275,27 +369,17 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
                              return;
                          qCDebug(karvoLink).noquote()
                              << "port" << port << "lost:" << int(error) << raw->errorString();
-                         QPointer<QSerialPort> guard(raw);
-                         QTimer::singleShot(0, raw, [guard, port] {
-                             if (guard && guard->isOpen()) {
-                                 guard->close();
-                                 if (g_lostHandler)
-                                     g_lostHandler(port);
-                             }
-                         });
+                         closeLostPort(port, raw);
                      });
-    ComDevice& opened = openedDevices()[port];
-    opened.path = device.toStdString();
-    opened.serialNumber = QSerialPortInfo(*raw).serialNumber().toStdString();
-    PortSlot& slot = portSlots()[port];
-    slot.port = std::move(serial);
-    slot.callback = nullptr;
-    slot.eventMask = 0;
+    const ComDevice opened{device.toStdString(),
+                           QSerialPortInfo(*raw).serialNumber().toStdString()};
+    useOpenedDevice(port, opened, std::move(serial), raw, nullptr);
     return 0;
 }
 
 int CloseCom(int port)
 {
+    ++portUses()[port];
     PortSlot* slot = findSlot(port);
     if (!slot || !slot->port)
         return kComPortNotOpen;
@@ -319,51 +403,62 @@ int SetComTime(int port, double seconds)
 
 int SetCTSMode(int port, int mode)
 {
-    QSerialPort* serial = openPort(port);
-    if (!serial)
+    if (!openPort(port))
         return kComPortNotOpen;
-    return serial->setFlowControl(mode ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl)
+    const PortSlot* slot = findSlot(port);
+    // A network port's line runs without flow control (rfc2217:// sets it so).
+    if (!slot->serial)
+        return mode ? kComInvalidParameter : 0;
+    return slot->serial->setFlowControl(mode ? QSerialPort::HardwareControl
+                                             : QSerialPort::NoFlowControl)
                ? 0
                : kComInvalidParameter;
 }
 
 int FlushInQ(int port)
 {
-    QSerialPort* serial = openPort(port);
-    if (!serial)
+    if (!openPort(port))
         return kComPortNotOpen;
-    serial->clear(QSerialPort::Input);
+    const PortSlot* slot = findSlot(port);
+    if (slot->serial)
+        slot->serial->clear(QSerialPort::Input);
+    else
+        slot->network->clearInput();
     return 0;
 }
 
 int FlushOutQ(int port)
 {
-    QSerialPort* serial = openPort(port);
-    if (!serial)
+    if (!openPort(port))
         return kComPortNotOpen;
-    serial->clear(QSerialPort::Output);
+    // A network port hands every write to the system at once: nothing waits.
+    const PortSlot* slot = findSlot(port);
+    if (slot->serial)
+        slot->serial->clear(QSerialPort::Output);
     return 0;
 }
 
 int ComWrt(int port, const char* buffer, int count)
 {
-    QSerialPort* serial = openPort(port);
-    if (!serial)
+    QIODevice* device = openPort(port);
+    if (!device)
         return kComPortNotOpen;
     if (!buffer || count < 0)
         return kComInvalidParameter;
-    const qint64 taken = serial->write(buffer, count);
+    const qint64 taken = device->write(buffer, count);
     if (taken < 0)
         return kComIoError;
-    // Hand the bytes to the system now, not when the event loop next runs.
-    serial->flush();
+    // Hand the bytes to the system now, not when the event loop next runs
+    // (a network port sends them as it takes them).
+    if (QSerialPort* serial = findSlot(port)->serial)
+        serial->flush();
     logLinkBytes("TX", buffer, taken);
     return int(taken);
 }
 
 int ComRd(int port, char* buffer, int count)
 {
-    QSerialPort* serial = openPort(port);
+    QIODevice* serial = openPort(port);
     if (!serial)
         return kComPortNotOpen;
     const PortSlot* slot = findSlot(port);
@@ -388,7 +483,7 @@ int ComRd(int port, char* buffer, int count)
 
 int GetInQLen(int port)
 {
-    QSerialPort* serial = openPort(port);
+    QIODevice* serial = openPort(port);
     if (!serial)
         return kComPortNotOpen;
     return int(serial->bytesAvailable());

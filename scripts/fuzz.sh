@@ -32,6 +32,7 @@ if [ "$runs" -gt 0 ]; then
     "fuzz_parameter_file 1024"
     "fuzz_request_assembler 512"
     "fuzz_reply_framer 1024"
+    "fuzz_telnet_stream 1024"
   )
   findings_dir=build-fuzz/findings
   mkdir -p "$findings_dir"

@@ -64,4 +64,38 @@ double Largest(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+namespace {
+constexpr int kLineCheck = 5;
+constexpr int kFirmwareText = 7;
+constexpr int kRawFrame = 8;
+} // namespace
+
+double RawFrameRate(const sim::SimSensor& sensor, double from, double to, int* intervals)
+{
+    double first = -1, last = -1;
+    int n = 0;
+    for (const sim::WireRecord& r : sensor.requests()) {
+        if (r.command != kRawFrame || r.time < from || r.time > to)
+            continue;
+        if (first < 0)
+            first = r.time;
+        last = r.time;
+        ++n;
+    }
+    *intervals = n > 0 ? n - 1 : 0;
+    return n > 1 ? double(n - 1) / (last - first) : 0;
+}
+
+double ConnectionSequenceSeconds(const sim::SimSensor& sensor)
+{
+    double from = -1, to = -1;
+    for (const sim::WireRecord& r : sensor.requests())
+        if (r.command == kLineCheck && from < 0)
+            from = r.time;
+    for (const sim::WireRecord& r : sensor.replies())
+        if (r.command == kFirmwareText)
+            to = r.time;
+    return from >= 0 && to >= from ? to - from : -1;
+}
+
 } // namespace karvo::bench

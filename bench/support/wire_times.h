@@ -37,6 +37,14 @@ private:
 // Prints the two figures as lines that bench/repeat.sh picks up.
 void PrintWireTimes(const WireTimes& times);
 
+// Raw-frame requests per second between the first and the last of them that
+// the sensor received inside [from, to] (the tap's clock); `intervals` gets
+// how many whole intervals that spans, whatever the window's edges cut.
+double RawFrameRate(const sim::SimSensor& sensor, double from, double to, int* intervals);
+// The connection sequence: from its line check's request to the end of the
+// firmware text's reply, from the sensor's tap; -1 when it did not finish.
+double ConnectionSequenceSeconds(const sim::SimSensor& sensor);
+
 double Mean(const std::vector<double>& values);
 double Median(std::vector<double> values);
 double Largest(const std::vector<double>& values);
