@@ -101,7 +101,7 @@ protected:
             const auto commands = RequestCommands(*s);
             return std::count(commands.begin() + long(earlier), commands.end(), command) > 0;
         };
-        options.signals = {{after, signal}};
+        options.timedSignals = {{after, signal}};
         return RunProgram(ProgramDir() + "/karvo-divar", options);
     }
     // The names in the test's folder.

@@ -30,8 +30,9 @@ using sim::Fault;
 namespace {
 
 // The sensor's banks of the report that started this work.
-const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};
-const Bank kBank1 = {33, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1024, 0, 30000, 0};
+const Bank kDisturbedBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};
+const Bank kDisturbedBank1 = {33,  101, 102, 103,  104, 105,   106, 107,
+                              108, 109, 110, 1024, 0,   30000, 0};
 
 void press(int panel, int control)
 {
@@ -77,8 +78,8 @@ protected:
     }
     void Arrange(sim::SimSensor& s) override
     {
-        s.setRamBank(0, kBank0);
-        s.setRamBank(1, kBank1);
+        s.setRamBank(0, kDisturbedBank0);
+        s.setRamBank(1, kDisturbedBank1);
     }
 };
 
@@ -105,7 +106,7 @@ TEST_P(NoisyStartTest, TheSensorIsIdentifiedThroughNoiseAheadOfItsAnswers)
 {
     EXPECT_EQ(softversion, GetParam());
     EXPECT_EQ(ccdvirtpixelReceived, sensor->identity().virtPixel);
-    EXPECT_EQ(RecordBank(0), kBank0);
+    EXPECT_EQ(RecordBank(0), kDisturbedBank0);
     EXPECT_EQ(StatusText(), sensor->identity().firmwareText);
 }
 
@@ -131,7 +132,7 @@ TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
     // The frames that are not the sensor's answer are waited out.
     TIMEOUT = kShortReplyTimeout;
     // What the record holds before each Get: a setpoint the sensor does not have.
-    Bank forgotten = kBank0;
+    Bank forgotten = kDisturbedBank0;
     forgotten[kSetpointWord] = 321;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,9 +142,9 @@ TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
         const StatusLog log;
         press(pHandle, PANEL_BTNGET);
 
-        EXPECT_EQ(RecordBank(0), c.bank0Taken ? kBank0 : forgotten);
-        EXPECT_EQ(RecordBank(1), kBank1);
-        EXPECT_EQ(parameter[kRecSlopeLow], kBank1[11]);
+        EXPECT_EQ(RecordBank(0), c.bank0Taken ? kDisturbedBank0 : forgotten);
+        EXPECT_EQ(RecordBank(1), kDisturbedBank1);
+        EXPECT_EQ(parameter[kRecSlopeLow], kDisturbedBank1[11]);
         std::vector<std::string> outcomes;
         for (const std::string& t : log.texts())
             if (t == kBankTaken || t == kTimeoutText)
@@ -157,8 +158,9 @@ TEST_P(DisturbedLineTest, GetTakesOnlyTheSensorsBanksAndSendWritesThemBack)
         ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
         const auto wire = WireRequests(*sensor);
         ASSERT_EQ(wire.size(), 2u);
-        EXPECT_EQ(wire[0].payload, std::vector<unsigned short>(kBank0.begin(), kBank0.end()));
-        EXPECT_EQ(sensor->ramBank(0), kBank0);
+        EXPECT_EQ(wire[0].payload,
+                  std::vector<unsigned short>(kDisturbedBank0.begin(), kDisturbedBank0.end()));
+        EXPECT_EQ(sensor->ramBank(0), kDisturbedBank0);
     }
 }
 
@@ -189,7 +191,7 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
         EXPECT_EQ(left, 300);
         EXPECT_EQ(right, 700);
     }
-    EXPECT_EQ(parameter[kRecSetpoint], kBank0[kSetpointWord]);
+    EXPECT_EQ(parameter[kRecSetpoint], kDisturbedBank0[kSetpointWord]);
     EXPECT_EQ(StatusText(), "Line Ok!");
     // One request per frame time and a little, failed frames included: at
     // 19200 baud an exchange of two frames takes 37.5 ms.
@@ -228,7 +230,7 @@ TEST_P(DisturbedLineTest, AfterATimeOutTheLineIsClearedBeforeTheNextRequest)
         ASSERT_EQ(RequestCommands(*sensor), (std::vector<int>{2, 5, 2}));
         EXPECT_GE(wire[2].time - wire[0].time, c.least);
         EXPECT_LT(wire[2].time - wire[0].time, c.most);
-        EXPECT_EQ(RecordBank(1), kBank1) << "the answer of the request that waited counts";
+        EXPECT_EQ(RecordBank(1), kDisturbedBank1) << "the answer of the request that waited counts";
         Pump(0.1);
     }
 }
@@ -265,7 +267,7 @@ TEST_P(DisturbedLineTest, ALateBankAnswerIsNeverTakenForTheNextBank)
         // The sensor notes a request and stores its words under one lock.
         ASSERT_TRUE(sensor->waitForRequests(2, 1.0));
         EXPECT_EQ(sensor->ramBank(1), sensorBank1);
-        EXPECT_EQ(sensor->ramBank(0), kBank0);
+        EXPECT_EQ(sensor->ramBank(0), kDisturbedBank0);
     }
 }
 
@@ -328,7 +330,7 @@ TEST_P(DisturbedLineTest, ALateAnswerIsNotTakenForTheNextAnswerOrDataBlock)
         sensor->clearWire();
         SimulateUserValue(pHandle, PANEL_DROPDCOM, 1);
 
-        const Bank otherBank = c.lateBank == 0 ? kBank1 : kBank0;
+        const Bank otherBank = c.lateBank == 0 ? kDisturbedBank1 : kDisturbedBank0;
         EXPECT_EQ(RecordBank(1 - c.lateBank), otherBank);
         for (std::size_t i = 0; i < curve.size(); ++i)
             ASSERT_EQ(thdArrayEE[i], curve[i]) << i;
@@ -354,10 +356,10 @@ TEST_P(DisturbedLineTest, ASendToABusyEepromLeavesTheNextAnswersTheSensorsOwn)
         parameter[kRecDynPower + i] = 0; // bank 0 as Get must find it again
     press(pHandle, PANEL_BTNGET);
     EXPECT_EQ(StatusText(), kBankTaken);
-    EXPECT_EQ(RecordBank(0), kBank0);
-    EXPECT_EQ(RecordBank(1), kBank1);
-    EXPECT_EQ(sensor->eepromBank(0), kBank0);
-    EXPECT_EQ(sensor->eepromBank(1), kBank1);
+    EXPECT_EQ(RecordBank(0), kDisturbedBank0);
+    EXPECT_EQ(RecordBank(1), kDisturbedBank1);
+    EXPECT_EQ(sensor->eepromBank(0), kDisturbedBank0);
+    EXPECT_EQ(sensor->eepromBank(1), kDisturbedBank1);
     for (unsigned short& w : thdArrayEE)
         w = 0;
     GetEEThreshold();
@@ -406,7 +408,8 @@ TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
 
     const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
-    ASSERT_NE(taught, kBank0[kSetpointWord]) << "the object's place is not the old setpoint";
+    ASSERT_NE(taught, kDisturbedBank0[kSetpointWord])
+        << "the object's place is not the old setpoint";
     const auto wire = WireRequests(*sensor);
     auto read =
         std::find_if(wire.begin(), wire.end(), [](const WireRequest& r) { return r.command == 2; });
@@ -438,8 +441,8 @@ TEST_P(DisturbedLineTest, TheCalibrationTakesItsAnswerThroughNoiseAhead)
         });
     press(pCalib, CALIB_CHECKSTEP1);
     EXPECT_TRUE(log.contains("Calibration activated!"));
-    EXPECT_EQ(StoredSlope(), kBank1[11]);
-    EXPECT_EQ(StoredOffset(), kBank1[13]);
+    EXPECT_EQ(StoredSlope(), kDisturbedBank1[11]);
+    EXPECT_EQ(StoredOffset(), kDisturbedBank1[13]);
     press(pCalib, CALIB_BTNDISCARD);
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 // Banks whose every word differs from the other bank's, all in the ranges
 // the pages keep, so a word that lands in the wrong place shows.
-const sim::Bank kBank0 = {600, 40, 0, 1, 5, 1000, 512, 30, 25, 1, 4, 0, 1, 2, 0};
-const sim::Bank kBank1 = {70, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1030, 0, 30010, 0};
+const sim::Bank kNestingBank0 = {600, 40, 0, 1, 5, 1000, 512, 30, 25, 1, 4, 0, 1, 2, 0};
+const sim::Bank kNestingBank1 = {70, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1030, 0, 30010, 0};
 
 struct NestingCase {
     const char* name;
@@ -46,8 +46,8 @@ protected:
         sim::Identity id = s.identity();
         id.softVersion = GetParam().firmware;
         s.setIdentity(id);
-        s.setRamBank(0, kBank0);
-        s.setRamBank(1, kBank1);
+        s.setRamBank(0, kNestingBank0);
+        s.setRamBank(1, kNestingBank1);
     }
 
     static void press(int control) { SimulateCtrlEvent(pHandle, control, EVENT_COMMIT); }

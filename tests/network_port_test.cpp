@@ -33,9 +33,10 @@ namespace sim = karvo::sim;
 namespace {
 
 // Words with 0xFF bytes in every place: 0xFF doubles on the Telnet line.
-const sim::Bank kBank0 = {0xFFFF, 0xFF00, 0x00FF, 0xFFFE, 500, 50, 0, 3,
-                          1,      1024,   512,    20,     20,  1,  1};
-const sim::Bank kBank1 = {0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1024, 0xFF00, 30000, 0xFFFF};
+const sim::Bank kNetworkBank0 = {0xFFFF, 0xFF00, 0x00FF, 0xFFFE, 500, 50, 0, 3,
+                                 1,      1024,   512,    20,     20,  1,  1};
+const sim::Bank kNetworkBank1 = {0xFF, 0xFFFF, 0, 0,    0,      0,     0,     0,
+                                 0,    0,      0, 1024, 0xFF00, 30000, 0xFFFF};
 const sim::Bank kSent0 = {0xFF00, 0xFFFF, 0xFFFF, 0x00FF, 500, 50, 0, 3,
                           1,      1024,   512,    20,     20,  1,  1};
 
@@ -71,8 +72,8 @@ protected:
     }
     void Arrange(sim::SimSensor& s) override
     {
-        s.setRamBank(0, kBank0);
-        s.setRamBank(1, kBank1);
+        s.setRamBank(0, kNetworkBank0);
+        s.setRamBank(1, kNetworkBank1);
     }
 
     std::string url() const
@@ -108,13 +109,13 @@ TEST_P(NetworkPortTest, ConnectsAndCarriesEveryByteBothWays)
     unsigned short payload[kSensorBankWords] = {};
     unsigned short words[kSensorBankWords] = {};
     ASSERT_EQ(ReadSensorBanks(RAM, payload, words), 1) << szStatus;
-    EXPECT_TRUE(std::equal(kBank0.begin(), kBank0.end(), words));
-    EXPECT_TRUE(std::equal(kBank1.begin(), kBank1.end(), words + 15));
+    EXPECT_TRUE(std::equal(kNetworkBank0.begin(), kNetworkBank0.end(), words));
+    EXPECT_TRUE(std::equal(kNetworkBank1.begin(), kNetworkBank1.end(), words + 15));
 
     std::copy(kSent0.begin(), kSent0.end(), words);
     ASSERT_EQ(WriteSensorBanks(RAM, words), 1);
     EXPECT_TRUE(PumpUntil([&] { return sensor->ramBank(0) == kSent0; }));
-    EXPECT_EQ(sensor->ramBank(1), kBank1);
+    EXPECT_EQ(sensor->ramBank(1), kNetworkBank1);
 }
 
 // The live loop runs through the server at the sensor's pace.
@@ -182,7 +183,7 @@ TEST_P(NetworkPortTest, AFloodStaysWithinTheInputQueue)
     unsigned short words[kSensorBankWords] = {};
     ASSERT_TRUE(PumpUntil([&] { return ReadSensorBanks(RAM, payload, words) == 1; }, 10.0))
         << szStatus;
-    EXPECT_TRUE(std::equal(kBank0.begin(), kBank0.end(), words));
+    EXPECT_TRUE(std::equal(kNetworkBank0.begin(), kNetworkBank0.end(), words));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ser2Net, NetworkPortTest, ::testing::ValuesIn(kServerKinds),
@@ -459,7 +460,7 @@ TEST_F(NetworkPortCommandLine, TheWindowStartsOnANetworkPort)
         const auto replies = s->replies();
         return !replies.empty() && replies.back().command == 7; // the firmware text
     };
-    options.signals = {{0.2, SIGTERM}};
+    options.timedSignals = {{0.2, SIGTERM}};
     options.limit = 30;
     const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(r.exitCode, 0) << r.output;

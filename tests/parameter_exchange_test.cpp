@@ -22,8 +22,9 @@ using karvo::sim::monotonicSeconds;
 
 namespace {
 
-const Bank kBank0 = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
-const Bank kBank1 = {33, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1536, 0, 29990, 0};
+const Bank kExchangeBank0 = {600, 70, 0, 2, 10, 1000, 400, 15, 25, 0, 8, 2, 1, 3, 1};
+const Bank kExchangeBank1 = {33,  101, 102, 103,  104, 105,   106, 107,
+                             108, 109, 110, 1536, 0,   29990, 0};
 
 void press(int control)
 {
@@ -68,10 +69,10 @@ protected:
 TEST_P(GetTest, ReadsBothBanksFromTheStore)
 {
     const GetCase& c = GetParam();
-    sensor->setRamBank(0, kBank0);
-    sensor->setRamBank(1, kBank1);
-    sensor->setEepromBank(0, kBank0);
-    sensor->setEepromBank(1, kBank1);
+    sensor->setRamBank(0, kExchangeBank0);
+    sensor->setRamBank(1, kExchangeBank1);
+    sensor->setEepromBank(0, kExchangeBank0);
+    sensor->setEepromBank(1, kExchangeBank1);
     if (c.storeButton)
         press(c.storeButton);
     if (!c.answers) {
@@ -107,9 +108,9 @@ TEST_P(GetTest, ReadsBothBanksFromTheStore)
     if (c.answers) {
         EXPECT_EQ(StatusText(), "Parameter-frame received! - Line Ok!");
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(parameter[kRecDynPower + i], kBank0[i]) << "bank 0 word " << i;
+            EXPECT_EQ(parameter[kRecDynPower + i], kExchangeBank0[i]) << "bank 0 word " << i;
         for (int i = 0; i < 11; ++i)
-            EXPECT_EQ(parameter[kRecDynThreshold + i], kBank1[i]) << "bank 1 word " << i;
+            EXPECT_EQ(parameter[kRecDynThreshold + i], kExchangeBank1[i]) << "bank 1 word " << i;
         EXPECT_EQ(StoredSlope(), 1536u);
         EXPECT_EQ(StoredOffset(), 29990u);
         // And the pages show it.
@@ -267,10 +268,10 @@ class HeldWordsTest : public ProgramTest {
 protected:
     void Arrange(karvo::sim::SimSensor& s) override
     {
-        Bank bank0 = kBank0;
+        Bank bank0 = kExchangeBank0;
         bank0[2] = 1;  // threshold mode 1: the slider shows kRecDynThreshold
         bank0[14] = 5; // kRecModeSwitch, the sensor mode
-        Bank bank1 = kBank1;
+        Bank bank1 = kExchangeBank1;
         bank1[0] = 40000; // kRecDynThreshold
         s.setRamBank(0, bank0);
         s.setRamBank(1, bank1);

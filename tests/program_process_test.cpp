@@ -33,7 +33,7 @@ ProgramRun RunConnectedThenSignal(const karvo::sim::SimSensor& sensor, int signa
                 return true;
         return false;
     };
-    options.signals = {{0.2, signal}};
+    options.timedSignals = {{0.2, signal}};
     return RunProgram(ProgramDir() + "/karvo-divar", options);
 }
 
@@ -116,7 +116,7 @@ TEST_P(ProgramSignalAtStartUp, ClosesCleanly)
     RunOptions options;
     options.env = programEnv(sensor.devicePath());
     options.countFrom = [&sensor] { return !sensor.requests().empty(); };
-    options.signals = {{0.3, c.signal}};
+    options.timedSignals = {{0.3, c.signal}};
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_LT(run.seconds, 10);
@@ -139,7 +139,7 @@ TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
     options.sigintIgnored = true;
     options.countFrom = [&sensor] { return !sensor.requests().empty(); };
     // One SIGINT while it connects, one after; then SIGTERM ends it.
-    options.signals = {{0.2, SIGINT}, {1.5, SIGINT}, {2.5, SIGTERM}};
+    options.timedSignals = {{0.2, SIGINT}, {1.5, SIGINT}, {2.5, SIGTERM}};
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_GE(run.seconds, 2.5) << "ended by a SIGINT";

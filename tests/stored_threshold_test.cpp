@@ -2,6 +2,7 @@
 // (also with a block failing), stored with and without an answer, the
 // confirmation declined, fetched with a block failing half-way, and the
 // displays the read redraws.
+#include "tests/support/video_points.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -21,19 +22,12 @@ using namespace karvo::test;
 
 namespace {
 
-constexpr const char* kBlockTimeout = "Timeout-RS-232 while reading 64 data-words!";
-
 sim::Curve rampCurve(int base)
 {
     sim::Curve c{};
     for (int i = 0; i < 256; ++i)
         c[std::size_t(i)] = std::uint16_t(base + 3 * i);
     return c;
-}
-
-std::vector<unsigned short> asVector(const unsigned short* a)
-{
-    return std::vector<unsigned short>(a, a + kVideoPoints);
 }
 
 std::vector<unsigned short> asVector(const sim::Curve& c)

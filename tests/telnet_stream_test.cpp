@@ -15,8 +15,6 @@
 
 namespace {
 
-using telnet::Command;
-
 std::string bytes(std::initializer_list<int> values)
 {
     std::string out;
@@ -32,7 +30,7 @@ struct DecodeCase {
     const char* name;
     std::vector<std::string> reads; // as they come off the connection
     std::string data;               // the sensor's bytes
-    std::vector<Command> commands;
+    std::vector<telnet::Command> commands;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -91,7 +89,7 @@ TEST_P(TelnetDecode, KeepsTheSensorsBytesAndTakesTheCommandsOut)
     const DecodeCase& c = GetParam();
     telnet::Decoder decoder;
     std::string data;
-    std::vector<Command> commands;
+    std::vector<telnet::Command> commands;
     for (const std::string& read : c.reads)
         decoder.feed(read.data(), read.size(), data, commands);
     EXPECT_EQ(data, c.data);
@@ -100,7 +98,7 @@ TEST_P(TelnetDecode, KeepsTheSensorsBytesAndTakesTheCommandsOut)
     // Byte by byte gives the same.
     telnet::Decoder single;
     std::string oneByOne;
-    std::vector<Command> oneByOneCommands;
+    std::vector<telnet::Command> oneByOneCommands;
     for (const std::string& read : c.reads)
         for (char b : read)
             single.feed(&b, 1, oneByOne, oneByOneCommands);
@@ -115,7 +113,7 @@ TEST(TelnetEncode, DoublesFFAndRoundTrips)
     EXPECT_EQ(wire, bytes({0x00, 0x55, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x12}));
     telnet::Decoder decoder;
     std::string back;
-    std::vector<Command> commands;
+    std::vector<telnet::Command> commands;
     decoder.feed(wire.data(), wire.size(), back, commands);
     EXPECT_EQ(back, frame);
     EXPECT_TRUE(commands.empty());
@@ -128,7 +126,7 @@ TEST(TelnetDecode, AnEndlessSubnegotiationStaysBounded)
 {
     telnet::Decoder decoder;
     std::string data;
-    std::vector<Command> commands;
+    std::vector<telnet::Command> commands;
     const std::string start = bytes({IAC, SB, COMPORT});
     decoder.feed(start.data(), start.size(), data, commands);
     const std::string filler(100000, 'x');
@@ -147,10 +145,10 @@ std::string answer(comport::Client& client, const std::string& fromServer)
 {
     telnet::Decoder decoder;
     std::string data;
-    std::vector<Command> commands;
+    std::vector<telnet::Command> commands;
     decoder.feed(fromServer.data(), fromServer.size(), data, commands);
     std::string reply;
-    for (const Command& c : commands)
+    for (const telnet::Command& c : commands)
         reply += client.take(c);
     return reply;
 }

@@ -3,6 +3,7 @@
 // dropped block, the tracking states, a silent sensor, a vanished port, the
 // slider press that stops it (and the run loop), a mode change and a preview
 // in the middle, and a store of the threshold in the middle.
+#include "tests/support/video_points.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -22,7 +23,6 @@ using namespace karvo::test;
 
 namespace {
 
-constexpr const char* kBlockTimeout = "Timeout-RS-232 while reading 64 data-words!";
 constexpr const char* kLineTimeout = "Timeout RS232-Line!";
 constexpr unsigned short kOld = 7; // video words from before the loop
 
@@ -65,11 +65,6 @@ std::vector<std::string> passes(int n)
     for (int i = 0; i < n; ++i)
         out.insert(out.end(), kPass.begin(), kPass.end());
     return out;
-}
-
-std::vector<unsigned short> asVector(const unsigned short* a)
-{
-    return std::vector<unsigned short>(a, a + kVideoPoints);
 }
 
 std::vector<unsigned short> sensorVideo(const sim::SimSensor& sensor)

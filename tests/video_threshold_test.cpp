@@ -1,6 +1,7 @@
 // The video graph's curves by tracking state and threshold mode, the static
 // threshold line, the dynamic preview and the threshold-mode ring, on the
 // real panels without a sensor.
+#include "tests/support/video_points.h"
 #include "tests/support/program_fixture.h"
 
 #include "gui/threshold_lines.h"
@@ -63,11 +64,6 @@ std::vector<Drawn> videoCurves()
         out.push_back(d);
     }
     return out;
-}
-
-std::vector<unsigned short> asVector(const unsigned short* a)
-{
-    return std::vector<unsigned short>(a, a + kVideoPoints);
 }
 
 std::vector<unsigned short> flat(unsigned short v)

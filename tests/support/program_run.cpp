@@ -86,9 +86,9 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
         const double elapsed = now() - start;
         if (countStart < 0 && options.countFrom())
             countStart = now();
-        if (countStart >= 0 && signalled < options.signals.size() &&
-            now() - countStart >= options.signals[signalled].after)
-            kill(pid, options.signals[signalled++].signal);
+        if (countStart >= 0 && signalled < options.timedSignals.size() &&
+            now() - countStart >= options.timedSignals[signalled].after)
+            kill(pid, options.timedSignals[signalled++].signal);
         if (elapsed > options.limit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -111,7 +111,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     RunOptions options;
     options.env = env;
     if (signal != 0)
-        options.signals.push_back({signalAfter, signal});
+        options.timedSignals.push_back({signalAfter, signal});
     options.limit = limit;
     return RunProgram(program, options);
 }

@@ -22,10 +22,10 @@ struct TimedSignal {
 };
 
 struct RunOptions {
-    std::vector<std::string> args;    // the program's arguments
-    std::vector<std::string> env;     // extra entries, "NAME=value"
-    std::vector<std::string> unset;   // names removed from the environment
-    std::vector<TimedSignal> signals; // sent in this order
+    std::vector<std::string> args;         // the program's arguments
+    std::vector<std::string> env;          // extra entries, "NAME=value"
+    std::vector<std::string> unset;        // names removed from the environment
+    std::vector<TimedSignal> timedSignals; // sent in this order
     // The signals' times count from the moment this first returns true
     // (empty: from the start).
     std::function<bool()> countFrom;
