@@ -21,6 +21,18 @@ namespace {
 // calibration mode through a pulled adapter, so when it is back it is told
 // to stop; the connection itself leaves the page Idle, as for any sensor.
 bool g_calibratingWhenLost = false;
+// The port in use is gone and not back yet.
+bool g_lost = false;
+
+// An exchange asked for while the port is gone sent nothing: the status
+// line says why again, over whatever the press showed.
+void requestWithoutPort()
+{
+    if (!g_lost || ComIsOpen(com))
+        return;
+    SetStatusText(kPortLostText);
+    ShowStatusText();
+}
 
 // One look of the watch: 1 ends it, once the port is open and the sensor
 // answered the line check. Until then the watch goes on looking.
@@ -42,6 +54,7 @@ int lookForLostPort(int portNumber)
     ShowStatusText("Init COM-Port ...");
     if (ReconnectRS232(com) != 1 || !ComIsOpen(com))
         return 0;
+    g_lost = false;
     if (g_calibratingWhenLost) {
         g_calibratingWhenLost = false;
         StopCalibrationOfReturnedSensor();
@@ -54,13 +67,21 @@ void portLost(int port)
     if (port != com)
         return;
     g_calibratingWhenLost = calib_flag != 0;
+    g_lost = true;
     ShowStatusText(kPortLostText);
     WatchComReturn(ComDeviceOf(port), lookForLostPort);
 }
 
 } // namespace
 
+void ForgetLostPort()
+{
+    g_lost = false;
+}
+
 void WatchForLostPort()
 {
+    g_lost = false;
     SetComLostHandler(portLost);
+    SetPortGoneNotice(requestWithoutPort);
 }

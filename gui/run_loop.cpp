@@ -137,6 +137,9 @@ void PushRUN()
     s.replied = PushGETRAW(&s.raw);
     s.sentAt = Timer();
     stop_flag = g_endRequests != endRequestsBefore ? 1 : 0;
+    // A port that was left (lost, closed) answers nothing: no loop.
+    if (s.raw.state == kExchangeLineLeft)
+        stop_flag = 1;
 
     while (stop_flag == 0 && runPass(s)) {
     }
