@@ -49,6 +49,7 @@ constexpr int kSlopeWord = 11; // low halves of the stored slope and offset in b
 constexpr int kOffsetWord = 13;
 constexpr double kDefaultSeconds = 7;
 constexpr const char* kFirmwareNotRead = "Error reading firmware-info!";
+constexpr const char* kWaitingForFirmware = "Waiting for firmware info ...";
 constexpr const char* kResetDone = "Reset of analog-output Max/Min OK!";
 constexpr const char* kThresholdStored = "Auto video-threshold saved in EEPROM!";
 
@@ -238,6 +239,7 @@ protected:
             sensor->setFault(blockDisturbance(7, 0.008));
         if (blockTouched)
             sensor->setFault(blockDisturbance(9, 0.15));
+        const StatusLog log;
         SimulateUserValue(pHandle, PANEL_DROPDCOM, port_);
 
         for (int q = 0; q < kVideoPoints; q += 64) {
@@ -248,11 +250,16 @@ protected:
                 EXPECT_TRUE(taken) << "quarter " << q / 64 << ", which no disturbance touched";
             }
         }
-        // No text but the sensor's is shown as its text; a text that was
-        // not the sensor's bytes is a failed read.
+        // No text but the sensor's is shown as its text: a text that was not
+        // the sensor's bytes is a failed read, or (more bytes than its count)
+        // leaves a text of the connection's earlier steps standing.
         const std::string text = StatusText();
         const std::string& sensorText = sensor->identity().firmwareText;
-        EXPECT_TRUE(text == sensorText || text == kFirmwareNotRead) << text;
+        const std::vector<std::string> shown = log.texts();
+        const auto asked = std::find(shown.rbegin(), shown.rend(), kWaitingForFirmware);
+        ASSERT_NE(asked, shown.rend()) << "the firmware text was asked for";
+        const bool earlier = std::find(asked + 1, shown.rend(), text) != shown.rend();
+        EXPECT_TRUE(text == sensorText || text == kFirmwareNotRead || earlier) << text;
         if (!textTouched) {
             EXPECT_EQ(text, sensorText);
         }
