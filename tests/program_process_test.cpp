@@ -66,7 +66,7 @@ TEST_P(ProgramSignal, EndsLikeClosingTheMainPanel)
     EXPECT_GE(sensor.requests().size(), 5u) << "it had connected";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignal, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
 {
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalAtStartUp,
                          ::testing::Values(StartUpSignalCase{"LineCheckInt", 5, SIGINT},
                                            StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
                                            StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
-                                           StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
+                                           StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM},
+                                           StartUpSignalCase{"HardwareInfoHup", 10, SIGHUP}),
                          [](const ::testing::TestParamInfo<StartUpSignalCase>& paramInfo) {
                              return std::string(paramInfo.param.name);
                          });
@@ -143,6 +144,20 @@ TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_GE(run.seconds, 2.5) << "ended by a SIGINT";
+}
+
+// So does a SIGHUP ignored at the start (nohup): the window stays open.
+TEST(ProgramProcess, ASighupIgnoredAtStartStaysIgnored)
+{
+    karvo::sim::SimSensor sensor;
+    RunOptions options;
+    options.env = programEnv(sensor.devicePath());
+    options.sighupIgnored = true;
+    options.countFrom = [&sensor] { return !sensor.requests().empty(); };
+    options.signals = {{0.2, SIGHUP}, {1.5, SIGHUP}, {2.5, SIGTERM}};
+    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GE(run.seconds, 2.5) << "ended by a SIGHUP";
 }
 
 // Without a display the run-time cannot start: exit code -1 and one line on
