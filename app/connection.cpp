@@ -1,7 +1,6 @@
 // Connecting to the sensor at start-up, after a port change and when the
 // sensor's port came back by itself.
 #include "app/connection.h"
-#include "app/reconnect.h"
 #include "gui/panels.h"
 #include "gui/parameter_exchange.h"
 #include "gui/port_list.h"
@@ -91,7 +90,6 @@ void leaveCurrentPort()
 {
     stop_flag = 1;
     StopComWatch(); // the operator chose: no reconnect to a lost port
-    ForgetLostPort();
     CloseCom(com);
     AbandonLine(); // nothing sent on the old port will be answered
 }

@@ -21,14 +21,15 @@ namespace {
 // calibration mode through a pulled adapter, so when it is back it is told
 // to stop; the connection itself leaves the page Idle, as for any sensor.
 bool g_calibratingWhenLost = false;
-// The port in use is gone and not back yet.
-bool g_lost = false;
+// The port that went and is not back yet; 0: none.
+int g_lostPort = 0;
 
-// An exchange asked for while the port is gone sent nothing: the status
-// line says why again, over whatever the press showed.
+// An exchange asked for while the port in use is gone sent nothing: the
+// status line says why again, over whatever the press showed. (A port the
+// operator picked instead has failures of its own.)
 void requestWithoutPort()
 {
-    if (!g_lost || ComIsOpen(com))
+    if (g_lostPort == 0 || g_lostPort != com || ComIsOpen(com))
         return;
     SetStatusText(kPortLostText);
     ShowStatusText();
@@ -50,11 +51,12 @@ int lookForLostPort(int portNumber)
     // The device may have come back under another number (another USB
     // socket): the list follows it.
     com = portNumber;
+    g_lostPort = portNumber;
     FillPortRing();
     ShowStatusText("Init COM-Port ...");
     if (ReconnectRS232(com) != 1 || !ComIsOpen(com))
         return 0;
-    g_lost = false;
+    g_lostPort = 0;
     if (g_calibratingWhenLost) {
         g_calibratingWhenLost = false;
         StopCalibrationOfReturnedSensor();
@@ -67,21 +69,16 @@ void portLost(int port)
     if (port != com)
         return;
     g_calibratingWhenLost = calib_flag != 0;
-    g_lost = true;
+    g_lostPort = port;
     ShowStatusText(kPortLostText);
     WatchComReturn(ComDeviceOf(port), lookForLostPort);
 }
 
 } // namespace
 
-void ForgetLostPort()
-{
-    g_lost = false;
-}
-
 void WatchForLostPort()
 {
-    g_lost = false;
+    g_lostPort = 0;
     SetComLostHandler(portLost);
     SetPortGoneNotice(requestWithoutPort);
 }

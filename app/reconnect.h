@@ -5,9 +5,6 @@
 // An exchange asked for while it is gone shows kPortLostText again.
 void WatchForLostPort();
 
-// The operator left the lost port for another: it is no longer the port in
-// use, and a failure there is that port's own.
-void ForgetLostPort();
 
 // The status text while the port in use is gone.
 extern const char* const kPortLostText;

@@ -65,10 +65,7 @@ int WaitRawFrame(Exchange* raw, bool written)
         ShowStatusText("Line Ok!");
     if (WaitReply(raw, kAfterTimeout))
         return 1;
-    // A request that found no port never went out and timed nothing out:
-    // the port's own text stays.
-    if (written || raw->state != kExchangeLineLeft)
-        ShowStatusText("Timeout RS232-Line!");
+    ShowStatusText("Timeout RS232-Line!");
     stop_flag = 1;
     return 0;
 }

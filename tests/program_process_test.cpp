@@ -132,33 +132,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalAtStartUp,
                              return std::string(paramInfo.param.name);
                          });
 
-TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
+// A SIGINT or SIGHUP ignored by whoever started the program (a script's
+// background job, nohup) stays ignored: one while it connects, one after;
+// then SIGTERM ends it.
+class ProgramIgnoredSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramIgnoredSignal, StaysIgnored)
 {
+    const int ignored = GetParam();
     karvo::sim::SimSensor sensor;
     RunOptions options;
     options.env = programEnv(sensor.devicePath());
-    options.sigintIgnored = true;
+    options.sigintIgnored = ignored == SIGINT;
+    options.sighupIgnored = ignored == SIGHUP;
     options.countFrom = [&sensor] { return !sensor.requests().empty(); };
-    // One SIGINT while it connects, one after; then SIGTERM ends it.
-    options.signals = {{0.2, SIGINT}, {1.5, SIGINT}, {2.5, SIGTERM}};
+    options.signals = {{0.2, ignored}, {1.5, ignored}, {2.5, SIGTERM}};
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_GE(run.seconds, 2.5) << "ended by a SIGINT";
+    EXPECT_GE(run.seconds, 2.5) << "ended by the ignored signal";
 }
 
-// So does a SIGHUP ignored at the start (nohup): the window stays open.
-TEST(ProgramProcess, ASighupIgnoredAtStartStaysIgnored)
-{
-    karvo::sim::SimSensor sensor;
-    RunOptions options;
-    options.env = programEnv(sensor.devicePath());
-    options.sighupIgnored = true;
-    options.countFrom = [&sensor] { return !sensor.requests().empty(); };
-    options.signals = {{0.2, SIGHUP}, {1.5, SIGHUP}, {2.5, SIGTERM}};
-    const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_GE(run.seconds, 2.5) << "ended by a SIGHUP";
-}
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramIgnoredSignal, ::testing::Values(SIGINT, SIGHUP));
 
 // Without a display the run-time cannot start: exit code -1 and one line on
 // standard error, not Qt's abort.
