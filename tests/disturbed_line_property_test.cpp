@@ -16,7 +16,7 @@
 // frame has no check sum, so such noise could not be told from an answer.
 //
 // The seed is printed; KARVO_PROPERTY_SEED repeats a run, and
-// KARVO_PROPERTY_SECONDS sets how long it goes on (7 s unless given, so that
+// KARVO_PROPERTY_SECONDS sets how long it goes on (6 s unless given, so that
 // the suite stays quick; scripts/fuzz.sh runs it for minutes).
 #include "tests/support/line_texts.h"
 #include "tests/support/program_fixture.h"
@@ -47,7 +47,7 @@ namespace {
 constexpr const char* kCalibrationOn = "Calibration activated!";
 constexpr int kSlopeWord = 11; // low halves of the stored slope and offset in bank 1
 constexpr int kOffsetWord = 13;
-constexpr double kDefaultSeconds = 7;
+constexpr double kDefaultSeconds = 6;
 constexpr const char* kFirmwareNotRead = "Error reading firmware-info!";
 constexpr const char* kWaitingForFirmware = "Waiting for firmware info ...";
 constexpr const char* kResetDone = "Reset of analog-output Max/Min OK!";
