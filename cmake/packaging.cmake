@@ -3,8 +3,10 @@
 #   cmake --install build --prefix /usr/local
 #   cmake --build build --target package      -> build/karvo-divar_<version>_<arch>.deb
 #
-# A package is made from a release build (-DCMAKE_BUILD_TYPE=Release), which
-# is hardened as Debian's own packages are (KARVO_HARDEN, CMakeLists.txt).
+# A package is made from a hardened release build (-DKARVO_HARDEN=ON,
+# CMakeLists.txt), as Debian's own packages are:
+#   scripts/build.sh build-package -DKARVO_HARDEN=ON -DBUILD_TESTING=OFF
+#   cmake --build build-package --target package
 #
 # The program and the simulator go to bin/; the panel file, the label
 # bitmaps and the window icon to share/karvo-divar, where the program finds
@@ -77,3 +79,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE)
 include(CPack)
+if(NOT KARVO_HARDEN)
+  message(STATUS "Packages of this build are not hardened (configure with -DKARVO_HARDEN=ON)")
+endif()
