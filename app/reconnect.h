@@ -5,6 +5,5 @@
 // An exchange asked for while it is gone shows kPortLostText again.
 void WatchForLostPort();
 
-
 // The status text while the port in use is gone.
 extern const char* const kPortLostText;
