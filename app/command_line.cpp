@@ -4,6 +4,7 @@
 #include "app/port_choice.h"
 #include "app/start_up.h"
 #include "app/version_option.h"
+#include "platform/termination_signals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,8 @@ const char kHelpText[] =
     "  --eeprom          the sensor's EEPROM instead of its RAM\n"
     "  --monitor         the live values as CSV on standard output: the\n"
     "                    recording's header, then one row per raw frame, at the\n"
-    "                    line's rate, until N frames or Ctrl+C / SIGTERM\n"
+    "                    line's rate, until N frames, Ctrl+C / SIGTERM /\n"
+    "                    SIGHUP, or until its reader goes away (| head)\n"
     "  --frames N        with --monitor: stop after N frames\n"
     "  --quiet           standard error keeps only errors, warnings and the\n"
     "                    closing line\n"
@@ -55,10 +57,12 @@ const char kHelpText[] =
     "window would show otherwise (a right edge of 0) is kept as it is, with a\n"
     "warning.\n"
     "\n"
-    "Exit codes: 0 done (or equal; --monitor also when stopped by a signal),\n"
-    "1 --compare found differences, 2 wrong command line or a file that cannot be\n"
-    "read or written, 3 the port cannot be opened, 4 the sensor does not answer or\n"
-    "does not hold what was sent, 130 stopped by SIGINT, 143 stopped by SIGTERM.\n";
+    "Exit codes: 0 done (or equal; --monitor also when stopped by a signal or\n"
+    "when its reader went away), 1 --compare found differences, 2 wrong command\n"
+    "line, or a file, standard output or standard error that cannot be read or\n"
+    "written, 3 the port cannot be opened, 4 the sensor does not answer, the port\n"
+    "was lost, or the sensor does not hold what was sent, 129 stopped by SIGHUP,\n"
+    "130 stopped by SIGINT, 143 stopped by SIGTERM.\n";
 
 namespace {
 
@@ -303,6 +307,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
 int RunCommandLine(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.kind != CommandLine::Kind::Window)
+        TreatClosedOutputAsWriteError();
     switch (line.kind) {
     case CommandLine::Kind::Help:
         std::fputs(kUsageText, stdout);

@@ -4,6 +4,7 @@
 // line's rate and writing them costs the line nothing.
 #include "app/live_values.h"
 #include "app/exit_codes.h"
+#include "app/run_ending.h"
 #include "gui/recording.h"
 #include "gui/sensor_banks.h"
 #include "gui/status_display.h"
@@ -12,6 +13,7 @@
 #include "link/raw_frames.h"
 #include "link/record.h"
 #include "link/status_line.h"
+#include "platform/standard_output.h"
 #include "platform/termination_signals.h"
 #include "platform/ui.h"
 #include "platform/wall_clock.h"
@@ -43,35 +45,41 @@ bool takeSensorBanks()
     return true;
 }
 
-bool writeOut(const std::string& text)
+std::string frameCount(long long rows)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+    return std::to_string(rows) + (rows == 1 ? " frame" : " frames");
 }
 
 std::string framesFrom(long long rows, const std::string& port)
 {
-    return std::to_string(rows) + (rows == 1 ? " frame" : " frames") + " from port " + port;
+    return frameCount(rows) + " from port " + port;
 }
 
-int finish(int exitCode, const std::string& line)
+// A row or the header that could not go out ends the run: a reader that
+// went away as --frames would (exit 0), anything else as a failed write.
+int outputEnded(OutputWrite result, long long rows, const std::string& port)
 {
-    std::fprintf(stderr, "karvo-divar: %s\n", line.c_str());
-    return exitCode;
+    if (result == OutputWrite::Closed)
+        return CloseRunWithoutReader("output closed after " + framesFrom(rows, port));
+    return CloseRun(kExitUsage, "standard output cannot be written (" + StandardOutputError() +
+                                    ") after " + framesFrom(rows, port));
 }
 
 } // namespace
 
 int MonitorLiveValues(const std::string& port, long frames)
 {
-    if (!takeSensorBanks())
-        return finish(kExitSensor,
-                      std::string("the sensor's RAM banks could not be read (") + szStatus + ")");
+    if (!takeSensorBanks()) {
+        const std::string what = "the sensor's RAM banks could not be read";
+        return PortWasLost() ? CloseRun(kExitSensor, "port " + port + " was lost: " + what)
+                             : CloseRun(kExitSensor, what + " (" + szStatus + ")");
+    }
     // From here the status line's texts ("Line Ok!" with every frame) are
     // kept for the log only.
     SetStatusDisplay(ShowOnStatusLine);
-    if (!writeOut(RecordingHeader(DateTimeIso8601())))
-        return finish(kExitUsage, "standard output cannot be written");
+    const OutputWrite header = WriteStandardOutput(RecordingHeader(DateTimeIso8601()));
+    if (header != OutputWrite::Written)
+        return outputEnded(header, 0, port);
 
     Exchange raw;
     CopyVarsToPP(0);
@@ -83,10 +91,15 @@ int MonitorLiveValues(const std::string& port, long frames)
         if (!WaitRawFrame(&raw, written)) {
             // One lost or late answer does not end a shift's log: the
             // exchange keeps a late one from counting for the next request.
+            // A lost port ends the run at once: nothing will answer there.
+            const bool lost = PortWasLost();
+            if (lost)
+                return CloseRun(kExitSensor,
+                                "port " + port + " was lost after " + frameCount(rows));
             if (++misses >= kMissesToGiveUp)
-                return finish(kExitSensor, "the sensor stopped answering (" +
-                                               std::string(szStatus) + ") after " +
-                                               framesFrom(rows, port));
+                return CloseRun(kExitSensor, "the sensor stopped answering (" +
+                                                 std::string(szStatus) + ") after " +
+                                                 framesFrom(rows, port));
             if (NotedTerminationSignal() != 0)
                 break;
             CopyVarsToPP(0);
@@ -106,13 +119,13 @@ int MonitorLiveValues(const std::string& port, long frames)
         }
         if (rawFrame) {
             const long long ms = std::llround((Timer() - start) * 1000.0);
-            if (!writeOut(RecordingRow(ms)))
-                return finish(kExitUsage,
-                              "standard output cannot be written after " + framesFrom(rows, port));
+            const OutputWrite row = WriteStandardOutput(RecordingRow(ms));
+            if (row != OutputWrite::Written)
+                return outputEnded(row, rows, port);
             ++rows;
         }
         if (last)
             break;
     }
-    return finish(kExitOk, framesFrom(rows, port));
+    return CloseRun(kExitOk, framesFrom(rows, port));
 }

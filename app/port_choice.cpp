@@ -1,5 +1,6 @@
 // Choosing the port from the command line, and listing the ports.
 #include "app/port_choice.h"
+#include "app/exit_codes.h"
 #include "platform/no_window.h"
 #include "platform/port_details.h"
 #include "platform/serial.h"
@@ -62,5 +63,5 @@ int ListPorts()
                     orDash(entry.description), orDash(details.serialNumber),
                     orDash(details.byIdPath));
     }
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
 }

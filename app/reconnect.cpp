@@ -21,6 +21,19 @@ namespace {
 // calibration mode through a pulled adapter, so when it is back it is told
 // to stop; the connection itself leaves the page Idle, as for any sensor.
 bool g_calibratingWhenLost = false;
+// The port that went and is not back yet; 0: none.
+int g_lostPort = 0;
+
+// An exchange asked for while the port in use is gone sent nothing: the
+// status line says why again, over whatever the press showed. (A port the
+// operator picked instead has failures of its own.)
+void requestWithoutPort()
+{
+    if (g_lostPort == 0 || g_lostPort != com || ComIsOpen(com))
+        return;
+    SetStatusText(kPortLostText);
+    ShowStatusText();
+}
 
 // One look of the watch: 1 ends it, once the port is open and the sensor
 // answered the line check. Until then the watch goes on looking.
@@ -38,10 +51,12 @@ int lookForLostPort(int portNumber)
     // The device may have come back under another number (another USB
     // socket): the list follows it.
     com = portNumber;
+    g_lostPort = portNumber;
     FillPortRing();
     ShowStatusText("Init COM-Port ...");
     if (ReconnectRS232(com) != 1 || !ComIsOpen(com))
         return 0;
+    g_lostPort = 0;
     if (g_calibratingWhenLost) {
         g_calibratingWhenLost = false;
         StopCalibrationOfReturnedSensor();
@@ -54,6 +69,7 @@ void portLost(int port)
     if (port != com)
         return;
     g_calibratingWhenLost = calib_flag != 0;
+    g_lostPort = port;
     ShowStatusText(kPortLostText);
     WatchComReturn(ComDeviceOf(port), lookForLostPort);
 }
@@ -62,5 +78,7 @@ void portLost(int port)
 
 void WatchForLostPort()
 {
+    g_lostPort = 0;
     SetComLostHandler(portLost);
+    SetPortGoneNotice(requestWithoutPort);
 }

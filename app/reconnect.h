@@ -2,6 +2,7 @@
 #pragma once
 
 // Installs the handler that starts watching when the port in use vanishes.
+// An exchange asked for while it is gone shows kPortLostText again.
 void WatchForLostPort();
 
 // The status text while the port in use is gone.

@@ -4,13 +4,15 @@
 // ranges), so that a backup restores exactly what the sensor held. A word
 // the window would show otherwise is kept and named on standard error.
 //
-// SIGINT and SIGTERM are only noted while the run goes on: it looks at the
-// note between steps, so that the bank pair and the file replacement finish
-// once begun, and stops before them otherwise.
+// SIGINT, SIGTERM and SIGHUP are only noted while the run goes on: it looks
+// at the note between steps, so that the bank pair and the file replacement
+// finish once begun, and stops before them otherwise. A port that goes away
+// meanwhile (a pulled adapter) is named as lost, with what had been sent.
 #include "app/sensor_commands.h"
 #include "app/live_values.h"
 #include "app/port_choice.h"
 #include "app/program_panels.h"
+#include "app/run_ending.h"
 #include "app/start_up.h"
 #include "app/word_warnings.h"
 #include "gui/panels.h"
@@ -32,7 +34,6 @@
 #include "platform/termination_signals.h"
 #include "platform/ui.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -52,19 +53,12 @@ void showProgress(const char* text)
         std::fprintf(stderr, "%s\n", text);
 }
 
-// The closing line of a run.
-int finish(int exitCode, const std::string& line)
+// A failed exchange: the port lost, or the sensor's own failure.
+int sensorFailed(const SensorCommand& command, const std::string& what)
 {
-    std::fprintf(stderr, "karvo-divar: %s\n", line.c_str());
-    return exitCode;
-}
-
-// After a signal: the closing line says what was done, the exit code which
-// signal ended the run.
-int stopped(int signal, const std::string& done)
-{
-    const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-    return finish(kExitSignal + signal, std::string("stopped by ") + name + done);
+    if (PortWasLost())
+        return CloseRun(kExitSensor, "port " + command.port + " was lost: " + what);
+    return CloseRun(kExitSensor, what + " (" + szStatus + ")");
 }
 
 const char* storeName(int store)
@@ -109,16 +103,14 @@ int identifySensor(const SensorCommand& command)
     com = ChoosePortForRun(command.port);
     if (!OpenComPort(com)) {
         const std::string reason = LastComOpenError();
-        return finish(kExitPort, "port " + command.port + " cannot be opened (" +
-                                     (reason.empty() ? std::string(szStatus) : reason) + ")");
+        return CloseRun(kExitPort, "port " + command.port + " cannot be opened (" +
+                                       (reason.empty() ? std::string(szStatus) : reason) + ")");
     }
     if (CheckComLine(com) != 1)
-        return finish(kExitSensor,
-                      "no sensor answers on port " + command.port + " (" + szStatus + ")");
+        return sensorFailed(command, "no sensor answers on port " + command.port);
     Delay(g_stepPause);
     if (!GetHARDWAREInfo())
-        return finish(kExitSensor,
-                      std::string("the sensor sent no hardware information (") + szStatus + ")");
+        return sensorFailed(command, "the sensor sent no hardware information");
     ApplySensorType();
     Delay(g_stepPause);
     const bool firmwareRead = GetVERSIONInfo() >= kFirmwareBytes;
@@ -137,49 +129,57 @@ int getToFile(const SensorCommand& command, int store)
     unsigned short words[kSensorBankWords];
     recordBanks(payload);
     if (!ReadSensorBanks(store, payload, words))
-        return finish(kExitSensor, std::string("the banks did not come from the sensor's ") +
-                                       storeName(store) + " (" + szStatus + ")");
+        return sensorFailed(command, std::string("the banks did not come from the sensor's ") +
+                                         storeName(store) + ", " + command.file + " is as it was");
     showProgress("Parameter-frame received! - Line Ok!");
     WarnOfWordsKept(words, "the sensor's");
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, ": nothing was written, " + command.file + " is as it was");
+        return StopRun(signal, ": nothing was written, " + command.file + " is as it was");
     if (!WriteParameterFile(command.file.c_str(), words)) {
         showProgress("Parameter file not written!");
-        return finish(kExitUsage, command.file + ": cannot be written (" + LastFileError() + ")");
+        return CloseRun(kExitUsage, command.file + ": cannot be written (" + LastFileError() + ")");
     }
     showProgress("Parameter file written!");
     const std::string done =
         std::string("the sensor's ") + storeName(store) + " banks written to " + command.file;
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, " after " + done);
-    return finish(kExitOk, done);
+        return StopRun(signal, " after " + done);
+    return CloseRun(kExitOk, done);
 }
 
 int sendFromFile(const SensorCommand& command, int store,
                  const unsigned short words[kSensorBankWords])
 {
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, std::string(": nothing was sent, the sensor's ") + storeName(store) +
+        return StopRun(signal, std::string(": nothing was sent, the sensor's ") + storeName(store) +
                                    " is unchanged");
-    if (!WriteSensorBanks(store, words))
-        return finish(kExitSensor, std::string("the banks could not be sent (") + szStatus + ")");
+    const int sent = WriteSensorBanks(store, words);
+    if (sent < 2) {
+        const std::string what =
+            sent == 0 ? std::string("nothing was sent, the sensor's ") + storeName(store) +
+                            " is unchanged"
+                      : std::string("bank 0 was sent to the sensor's ") + storeName(store) +
+                            ", bank 1 was not (the sensor may hold the new bank 0 with its "
+                            "old bank 1)";
+        return sensorFailed(command, what);
+    }
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, std::string(" after both banks were sent to the sensor's ") +
+        return StopRun(signal, std::string(" after both banks were sent to the sensor's ") +
                                    storeName(store) + " (not read back)");
     Delay(g_stepPause);
     unsigned short back[kSensorBankWords];
     if (!ReadSensorBanks(store, words, back))
-        return finish(kExitSensor,
-                      std::string("the banks could not be read back (") + szStatus + ")");
+        return sensorFailed(command, std::string("both banks were sent to the sensor's ") +
+                                         storeName(store) + ", but could not be read back");
     const std::string differences = ListDifferingWords(words, "sent", back, storeName(store));
     if (!differences.empty()) {
-        std::fputs(differences.c_str(), stdout);
-        return finish(kExitSensor, std::string("the sensor's ") + storeName(store) +
-                                       " differs from " + command.file + " in " +
-                                       wordCount(differences) + " after sending");
+        PrintResult(differences);
+        return CloseRun(kExitSensor, std::string("the sensor's ") + storeName(store) +
+                                         " differs from " + command.file + " in " +
+                                         wordCount(differences) + " after sending");
     }
-    return finish(kExitOk, command.file + " sent to the sensor's " + storeName(store) +
-                               " and read back unchanged");
+    return CloseRun(kExitOk, command.file + " sent to the sensor's " + storeName(store) +
+                                 " and read back unchanged");
 }
 
 int compareWithFile(const SensorCommand& command, int store,
@@ -187,18 +187,17 @@ int compareWithFile(const SensorCommand& command, int store,
 {
     unsigned short sensor[kSensorBankWords];
     if (!ReadSensorBanks(store, words, sensor))
-        return finish(kExitSensor,
-                      std::string("the sensor's banks could not be read (") + szStatus + ")");
+        return sensorFailed(command, std::string("the sensor's banks could not be read"));
     showProgress("Parameter-frame received! - Line Ok!");
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, ": nothing was compared");
+        return StopRun(signal, ": nothing was compared");
     const std::string differences = ListDifferingWords(words, "file", sensor, storeName(store));
     if (differences.empty())
-        return finish(kExitOk, std::string("the sensor's ") + storeName(store) + " and " +
-                                   command.file + " agree");
-    std::fputs(differences.c_str(), stdout);
-    return finish(kExitDiffer, std::string("the sensor's ") + storeName(store) + " and " +
-                                   command.file + " differ in " + wordCount(differences));
+        return CloseRun(kExitOk, std::string("the sensor's ") + storeName(store) + " and " +
+                                     command.file + " agree");
+    PrintResult(differences);
+    return CloseRun(kExitDiffer, std::string("the sensor's ") + storeName(store) + " and " +
+                                     command.file + " differ in " + wordCount(differences));
 }
 
 int runOnSensor(const SensorCommand& command)
@@ -210,16 +209,16 @@ int runOnSensor(const SensorCommand& command)
         command.action == SensorAction::Send || command.action == SensorAction::Compare;
     std::string why;
     if (needsFile && !ReadParameterFile(command.file.c_str(), words, &why, true))
-        return finish(kExitUsage, command.file + ": " + why);
+        return CloseRun(kExitUsage, command.file + ": " + why);
 
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, ": nothing was done");
+        return StopRun(signal, ": nothing was done");
     if (const int exitCode = identifySensor(command))
         return exitCode;
     if (needsFile)
         WarnOfWordsKept(words, "the file's");
     if (const int signal = NotedTerminationSignal())
-        return stopped(signal, " before anything was read or written");
+        return StopRun(signal, " before anything was read or written");
 
     const int store = command.eeprom ? EEPROM : RAM;
     switch (command.action) {
@@ -238,12 +237,12 @@ int runWithPanels(const SensorCommand& command)
     // the spelling of the two names.
     if (!command.log.empty() && !command.file.empty() &&
         SameFile(command.log.c_str(), command.file.c_str()))
-        return finish(kExitUsage, command.log + ": the log would overwrite " + command.file);
+        return CloseRun(kExitUsage, command.log + ": the log would overwrite " + command.file);
     if (!command.log.empty() && !LogToFile(command.log.c_str()))
-        return finish(kExitUsage, command.log + ": the log cannot be written");
+        return CloseRun(kExitUsage, command.log + ": the log cannot be written");
     if (LoadAllPanels() < 0)
-        return finish(kExitUsage,
-                      std::string("the panel file ") + kPanelFile + " cannot be loaded");
+        return CloseRun(kExitUsage,
+                        std::string("the panel file ") + kPanelFile + " cannot be loaded");
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
     SetStatusDisplay(showProgress);
@@ -258,9 +257,10 @@ int RunSensorCommand(const SensorCommand& command, int argc, char** argv)
 {
     g_quiet = command.quiet;
     if (InitRunTimeWithoutDisplay(argc, argv) < 0)
-        return finish(kExitUsage, "the run-time cannot start");
+        return CloseRun(kExitUsage, "the run-time cannot start");
     NoteTerminationSignals();
     const int exitCode = runWithPanels(command);
     EndNotingTerminationSignals();
+    EndRunMessages();
     return exitCode;
 }

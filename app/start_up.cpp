@@ -21,6 +21,7 @@
 #include "link/video_arrays.h"
 #include "logo/logo.h"
 #include "platform/serial.h"
+#include "popup/calibration.h"
 #include "popup/calibration_state.h"
 
 namespace {
@@ -97,7 +98,8 @@ void InitGUI()
     SetCtrlAttribute(pHandle, PANEL_STRIPCHART, ATTR_POINTS_PER_SCREEN, kStripChartPointsPerScreen);
 }
 
-// Closing the main panel stops a running loop, closes the port and ends the
+// Closing the main panel (its window, or a signal) stops a running loop,
+// takes the sensor out of calibration mode, closes the port and ends the
 // event loop.
 int CC_PANEL(int, int event, void*, int, int)
 {
@@ -105,6 +107,7 @@ int CC_PANEL(int, int event, void*, int, int)
         stop_flag = 1;
         DropHeldCtrlEvents(); // presses held behind a block read do not run
         Delay(kCloseGrace);
+        EndCalibrationOnClose();
         StopComWatch();
         CloseCom(com);
         AbandonLine(); // waits under this call end at once

@@ -1,5 +1,6 @@
 #include "app/version_option.h"
 
+#include "app/exit_codes.h"
 #include "platform/build_identity.h"
 
 #include <cstdio>
@@ -7,5 +8,5 @@
 int PrintVersion()
 {
     std::printf("%s\n", karvo::platform::BuildIdentity().c_str());
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
 }

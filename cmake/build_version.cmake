@@ -5,6 +5,8 @@
 #   SOURCE_DIR    the source tree, a git work tree or not
 #   HEADER        the C header to write (KARVO_BUILD_VERSION, KARVO_BUILD_COMMIT)
 #   CPACK_FILE    the CMake file the package reads its version from
+#   CHANGELOG     the package's changelog to write (gzip -9n), naming the build
+#   CONTACT       who makes the package, for the changelog
 #
 # The build's version is the base version followed by the number of commits
 # (3.02.412), so every package built later has a higher version; the commit
@@ -44,3 +46,29 @@ file(CONFIGURE OUTPUT ${CPACK_FILE} @ONLY CONTENT
 "# Written by cmake/build_version.cmake at build time; do not edit.
 set(KARVO_BUILD_VERSION @build_version@)
 ")
+
+# Debian's changelog of a native package: one entry for the build, dated
+# with its commit (so the same commit gives the same bytes).
+if(CHANGELOG)
+  set(date "Thu, 01 Jan 1970 00:00:00 +0000")
+  if(GIT_PROGRAM AND NOT commit STREQUAL "unknown")
+    execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} log -1 --format=%cD
+      OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  set(text "karvo-divar (${build_version}) unstable; urgency=medium
+
+  * Build ${build_version} of KARVO-Divar ${BASE_VERSION} (commit ${commit}).
+
+ -- ${CONTACT}  ${date}
+")
+  string(REGEX REPLACE "\\.gz$" "" plain ${CHANGELOG})
+  set(old "")
+  if(EXISTS ${plain})
+    file(READ ${plain} old)
+  endif()
+  if(NOT old STREQUAL text OR NOT EXISTS ${CHANGELOG})
+    file(WRITE ${plain} "${text}")
+    execute_process(COMMAND gzip -9n -c ${plain} OUTPUT_FILE ${CHANGELOG}
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endif()

@@ -124,8 +124,8 @@ int CC_BTNCompare(int, int, int event, void*, int, int)
     if (count == 0)
         std::snprintf(text, sizeof text, "Compare: pages and %s agree!", storeName(target));
     else
-        std::snprintf(text, sizeof text, "Compare: %d words differ from %s!", count,
-                      storeName(target));
+        std::snprintf(text, sizeof text, "Compare: %d %s from %s!", count,
+                      count == 1 ? "word differs" : "words differ", storeName(target));
     SetStatusText(text);
     ShowStatusText();
     MessagePopup("Compare", count == 0 ? text : differences.c_str());

@@ -89,17 +89,17 @@ int CC_BTNSend(int, int, int event, void*, int, int)
 int SendBanksToSensor(int store)
 {
     GetPanelValues();
-    const bool first = WriteRecordBank(store, 0);
-    if (first)
-        ShowStatusText("Transmit ...");
+    // Bank 1 never follows a bank 0 that did not go out: the sensor keeps
+    // its old pair rather than its old bank 0 with a new bank 1.
+    if (!WriteRecordBank(store, 0))
+        return 0;
+    ShowStatusText("Transmit ...");
     Delay(g_stepPause);
-    const bool second = WriteRecordBank(store, 1);
-    if (second) {
-        ShowStatusText("Line Ok!");
-        if (first)
-            ForgetUnsentEdits();
-    }
-    return first && second ? 1 : 0;
+    if (!WriteRecordBank(store, 1))
+        return 0;
+    ShowStatusText("Line Ok!");
+    ForgetUnsentEdits();
+    return 1;
 }
 
 int CC_RBTRam(int panel, int control, int event, void*, int, int)

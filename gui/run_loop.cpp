@@ -134,9 +134,13 @@ void PushRUN()
     // Unanswered, it stays on the line and a late reply still starts the
     // rhythm.
     const unsigned endRequestsBefore = g_endRequests;
-    s.replied = PushGETRAW(&s.raw);
+    // A port that was left (lost, closed) answers nothing: no loop, and its
+    // own text stays.
+    const bool written = SendRawRequest(&s.raw);
+    const bool portLeft = s.raw.state == kExchangeLineLeft;
+    s.replied = portLeft ? 0 : WaitRawFrame(&s.raw, written);
     s.sentAt = Timer();
-    stop_flag = g_endRequests != endRequestsBefore ? 1 : 0;
+    stop_flag = g_endRequests != endRequestsBefore || portLeft ? 1 : 0;
 
     while (stop_flag == 0 && runPass(s)) {
     }

@@ -29,12 +29,14 @@ int ReadSensorBanks(int store, const unsigned short payload[kSensorBankWords],
 
 int WriteSensorBanks(int store, const unsigned short words[kSensorBankWords])
 {
-    const bool first = WriteBank(store, 0, words);
-    if (first)
-        ShowStatusText("Transmit ...");
+    // Bank 1 does not follow a bank 0 that did not go out: the sensor keeps
+    // its old pair rather than its old bank 0 with a new bank 1.
+    if (!WriteBank(store, 0, words))
+        return 0;
+    ShowStatusText("Transmit ...");
     Delay(g_stepPause);
-    const bool second = WriteBank(store, 1, words + kBankWords);
-    if (second)
-        ShowStatusText("Line Ok!");
-    return first && second ? 1 : 0;
+    if (!WriteBank(store, 1, words + kBankWords))
+        return 1;
+    ShowStatusText("Line Ok!");
+    return 2;
 }

@@ -14,5 +14,7 @@ int ReadSensorBanks(int store, const unsigned short payload[kSensorBankWords],
                     unsigned short words[kSensorBankWords]);
 
 // Writes `words` to the sensor's RAM or EEPROM: bank 0, a short pause, bank
-// 1, as Send does; no reply is awaited. 1 when both went out whole.
+// 1, as Send does; no reply is awaited. The number of banks that went out
+// whole, in order: 2 both, 1 bank 0 only, 0 none (bank 1 is not sent after
+// a bank 0 that failed).
 int WriteSensorBanks(int store, const unsigned short words[kSensorBankWords]);

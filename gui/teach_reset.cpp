@@ -20,14 +20,16 @@ int CC_ButtonTeach(int, int, int event, void*, int, int)
 }
 
 // Reset of the analog output's maximum and minimum; reports whether the
-// sensor answered.
+// sensor answered (a port that was left keeps its own text).
 int CC_ButtonReset(int, int, int event, void*, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    const bool answered =
-        ResetAnalogExtremes("Reset Max/Min values...") == CommandOutcome::Answered;
-    SetStatusText(answered ? "Reset of analog-output Max/Min OK!" : "Timeout-RS-232...");
+    const CommandOutcome outcome = ResetAnalogExtremes("Reset Max/Min values...");
+    if (outcome == CommandOutcome::Answered)
+        SetStatusText("Reset of analog-output Max/Min OK!");
+    else if (outcome == CommandOutcome::TimedOut) // a line that was left timed nothing out
+        SetStatusText("Timeout-RS-232...");
     ShowStatusText();
     return 0;
 }

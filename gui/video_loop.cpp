@@ -67,11 +67,15 @@ void PushVIDEO()
         // the loop ends is dropped.
         Exchange raw;
         bool written = SendRawRequest(&raw);
-        do {
+        // A port that was left (lost, closed) answers nothing: no loop, and
+        // its own text stays.
+        if (raw.state == kExchangeLineLeft)
+            stop_flag = 1;
+        while (stop_flag == 0) {
             if (!videoPass(&raw, &written))
                 stop_flag = 1;
             ProcessSystemEvents();
-        } while (stop_flag == 0);
+        }
     }
     dimVideoControls(0);
     // The pass installs the receive callback after its blocks; this covers a

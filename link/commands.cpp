@@ -32,8 +32,10 @@ CommandOutcome oneFrame(unsigned short command, unsigned short subCode,
                         const unsigned short* payload, const char* progress)
 {
     Exchange ex;
-    SendRequest(&ex, command, subCode, payload);
-    ShowStatusText(progress);
+    // Progress only for a request that went out: none is left standing
+    // over what a request without a port shows.
+    if (SendRequest(&ex, command, subCode, payload) == kFrameBytes)
+        ShowStatusText(progress);
     const int answered = WaitReply(&ex, kAtTimeout);
     return outcomeOf(ex, answered);
 }

@@ -32,7 +32,16 @@ struct ExchangeBookkeeping {
     int openedPort = 0;              // the port opened for the sensor, 0 once left
     unsigned blockRequestLine = 0;   // the line the last block request went to
     bool blockRequestWritten = true; // it was written (the line was not left first)
+    void (*portGone)() = nullptr;    // told when a request finds no open port
 } g_exchanges;
+
+// A request found no open port: nothing went out. Whoever knows why (a lost
+// port) says so.
+void noteIfPortGone()
+{
+    if (nBytesW == kComPortNotOpen && g_exchanges.portGone)
+        g_exchanges.portGone();
+}
 
 // Where the answer's content is defined by the request (the banks, the raw
 // frame, the hardware description, calibration), the answer repeats the
@@ -164,6 +173,12 @@ void writeRequest(Exchange* ex, unsigned short command, unsigned short subCode,
         g_exchanges.onLine = ex;
     }
     nBytesW = ComWrt(port, szWriteBuf, kFrameBytes);
+    if (nBytesW == kComPortNotOpen && ex) {
+        // Nothing went out: no answer is awaited, and nothing times out.
+        ex->state = kExchangeLineLeft;
+        g_exchanges.onLine = nullptr;
+    }
+    noteIfPortGone();
 }
 
 // While a block read runs the receive callback is removed, so a wait for a
@@ -288,6 +303,11 @@ void EndExchange(Exchange* ex)
     if (g_exchanges.onLine == ex)
         g_exchanges.onLine = nullptr;
     ex->state = kExchangeIdle;
+}
+
+void SetPortGoneNotice(void (*notice)())
+{
+    g_exchanges.portGone = notice;
 }
 
 void AbandonLine()
@@ -459,6 +479,7 @@ int SendBlockRequest()
     ClearLine();
     rx_flag = 0;
     nBytesW = ComWrt(com, szWriteBuf, kFrameBytes);
+    noteIfPortGone();
     return nBytesW;
 }
 

@@ -86,6 +86,10 @@ void EndExchange(Exchange* ex);
 // sent will be answered, so every wait ends at once.
 void AbandonLine();
 
+// `notice` runs whenever a request finds no open port to go out on (nothing
+// is written then); nullptr: nothing runs.
+void SetPortGoneNotice(void (*notice)());
+
 // A sequence of requests (Get's two banks, the connection steps) notes the
 // line when it begins and runs its next step only while LineStillInUse says
 // the line was not left since: the rest of a sequence never goes to a port

@@ -111,5 +111,6 @@ int InitRunTimeWithoutDisplay(int argc, char** argv)
     // controls repair and hold the values), but on no screen.
     if (!QCoreApplication::instance())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    RouteRunMessages();
     return InitRunTime(argc, argv);
 }

@@ -445,13 +445,22 @@ int ComWrt(int port, const char* buffer, int count)
         return kComPortNotOpen;
     if (!buffer || count < 0)
         return kComInvalidParameter;
+    QSerialPort* serial = findSlot(port)->serial;
+    if (serial)
+        serial->clearError();
     const qint64 taken = device->write(buffer, count);
     if (taken < 0)
         return kComIoError;
     // Hand the bytes to the system now, not when the event loop next runs
-    // (a network port sends them as it takes them).
-    if (QSerialPort* serial = findSlot(port)->serial)
+    // (a network port sends them as it takes them). A device that went away
+    // refuses them: they did not go out (the port is closed as lost once
+    // events are processed).
+    if (serial) {
         serial->flush();
+        if (serial->error() == QSerialPort::WriteError ||
+            serial->error() == QSerialPort::ResourceError)
+            return kComIoError;
+    }
     logLinkBytes("TX", buffer, taken);
     return int(taken);
 }

@@ -1,5 +1,6 @@
-// SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows) end the program as
-// closing its main window does. The signal itself only leaves a note for the
+// SIGINT, SIGTERM and SIGHUP (Ctrl+C and Ctrl+Break on Windows; a closed
+// terminal or a dropped ssh session) end the program as closing its main
+// window does. The signal itself only leaves a note for the
 // user-interface thread; event processing turns it into the panel's close
 // event. A close that comes while the program is still starting (the
 // connection waits process events before any window is shown) is held until
@@ -98,10 +99,13 @@ int installSignalRoute()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // A SIGINT ignored by whoever started the program (a script's background
-    // job) stays ignored, as shells expect.
-    struct sigaction inherited = {};
-    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
-        sigaction(SIGINT, &action, nullptr);
+    // job) stays ignored, as shells expect, and so does a SIGHUP ignored by
+    // nohup.
+    for (const int signal : {SIGINT, SIGHUP}) {
+        struct sigaction inherited = {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
     sigaction(SIGTERM, &action, nullptr);
     return 0;
 }
@@ -134,7 +138,7 @@ void deliverHeldClose()
 
 namespace {
 
-// The first SIGINT or SIGTERM that came, 0 before one came.
+// The first SIGINT, SIGTERM or SIGHUP that came, 0 before one came.
 std::atomic<int> g_noted{0};
 
 void noteSignal(int signal)
@@ -170,9 +174,11 @@ void onSignalNoted(int signal)
     noteSignal(signal);
 }
 
+const int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kNotedCount = sizeof kNotedSignals / sizeof kNotedSignals[0];
+
 // The handlers in place before, put back when the run ends.
-struct sigaction g_formerInt = {};
-struct sigaction g_formerTerm = {};
+struct sigaction g_former[kNotedCount] = {};
 bool g_installed = false;
 
 int installNote()
@@ -181,14 +187,20 @@ int installNote()
     action.sa_handler = onSignalNoted;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (sigaction(SIGINT, nullptr, &g_formerInt) != 0 ||
-        sigaction(SIGTERM, nullptr, &g_formerTerm) != 0)
-        return -1;
+    for (int i = 0; i < kNotedCount; ++i)
+        if (sigaction(kNotedSignals[i], nullptr, &g_former[i]) != 0)
+            return -1;
     g_installed = true;
-    // A SIGINT ignored by whoever started the program stays ignored.
-    if (g_formerInt.sa_handler != SIG_IGN)
-        sigaction(SIGINT, &action, nullptr);
-    return sigaction(SIGTERM, &action, nullptr) == 0 ? 0 : -1;
+    int result = 0;
+    for (int i = 0; i < kNotedCount; ++i) {
+        // A SIGINT or SIGHUP ignored by whoever started the program (a
+        // script's background job, nohup) stays ignored.
+        if (kNotedSignals[i] != SIGTERM && g_former[i].sa_handler == SIG_IGN)
+            continue;
+        if (sigaction(kNotedSignals[i], &action, nullptr) != 0)
+            result = -1;
+    }
+    return result;
 }
 
 void removeNote()
@@ -196,8 +208,8 @@ void removeNote()
     if (!g_installed)
         return;
     g_installed = false;
-    sigaction(SIGINT, &g_formerInt, nullptr);
-    sigaction(SIGTERM, &g_formerTerm, nullptr);
+    for (int i = 0; i < kNotedCount; ++i)
+        sigaction(kNotedSignals[i], &g_former[i], nullptr);
 }
 
 #endif
@@ -219,4 +231,25 @@ void EndNotingTerminationSignals()
 int NotedTerminationSignal()
 {
     return g_noted.load();
+}
+
+const char* TerminationSignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+#ifdef SIGHUP
+    case SIGHUP: return "SIGHUP";
+#endif
+    default: return "a signal";
+    }
+}
+
+void TreatClosedOutputAsWriteError()
+{
+#ifndef Q_OS_WIN
+    // A reader that went away (`| head`) makes a write fail with EPIPE
+    // instead of ending the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }

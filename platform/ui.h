@@ -80,9 +80,10 @@ int SetActiveCtrl(int panel, int control);
 // with `dir` empty when it does not fit.
 int GetProjectDir(char* dir, std::size_t size);
 
-// SIGINT and SIGTERM raise the close event of `panel`, as closing it does;
-// until `panel` is shown (the program still starts) the close waits for the
-// event loop. A SIGINT the program was started with ignored stays ignored.
+// SIGINT, SIGTERM and SIGHUP raise the close event of `panel`, as closing it
+// does; until `panel` is shown (the program still starts) the close waits for
+// the event loop. A SIGINT or SIGHUP the program was started with ignored
+// stays ignored.
 int RouteTerminationSignalsToClose(int panel);
 
 int RunUserInterface();

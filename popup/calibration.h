@@ -49,3 +49,7 @@ void EndCalibrationForNewConnection();
 // is still in calibration mode, so it is told to stop (sub-code 0). The
 // connection's last status text stays, unless the stop got no answer.
 void StopCalibrationOfReturnedSensor();
+// The program closes (its window, a signal) during a calibration: the
+// sensor is told to leave calibration mode, as Discard does, before the
+// port closes. Nothing is sent when no calibration is in progress.
+void EndCalibrationOnClose();

@@ -148,6 +148,13 @@ void StopCalibrationOfReturnedSensor()
     }
 }
 
+void EndCalibrationOnClose()
+{
+    if (calib_flag == 0)
+        return;
+    CalibrationExchange(kCalibStop, pp, "Reset Max/Min values...");
+}
+
 int CC_CheckStep1(int, int, int event, void*, int, int)
 {
     return stepBox(event, CALIB_CHECKSTEP1, CALIB_CHECKSTEP2, CALIB_BTNACCEPT1, CALIB_BTNACCEPT2);

@@ -5,8 +5,10 @@
 # exits non-zero when any target found something (the input that did it is
 # kept in build-fuzz/findings/).
 # Then runs the disturbed-line property test of the test suite (seeded random
-# noise, torn and broken replies during Get, Send, Teach, the run loop and a
-# calibration) for PROPERTY_SECONDS seconds (600 unless given) against the
+# noise, torn and broken replies during Get, Send, Teach, Compare, Reset
+# Max/Min, the run and video loops, a calibration, the stored threshold and
+# a port change) for PROPERTY_SECONDS seconds (600 unless given; CTest runs
+# it for 6) against the
 # test build in build/ (scripts/build.sh build); KARVO_PROPERTY_SEED repeats
 # a run whose seed a failure printed. RUNS 0 runs only the property test,
 # PROPERTY_SECONDS 0 only the fuzz targets.

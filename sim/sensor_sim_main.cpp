@@ -58,6 +58,8 @@ const char kUsage[] =
     "  drop-out      the line goes away when a matching request comes and is back\n"
     "                `back` seconds later (count=N: N times, 0 = every time), as\n"
     "                an adapter that drops out and comes back\n"
+    "  keeps-other-word  a bank write is stored with its word `at` holding\n"
+    "                `value` instead of what came\n"
     "and on the line itself:\n"
     "  noise         bursts of `length` random bytes (0 = 6) between replies,\n"
     "                at most one per `interval` seconds (0.05)\n"
@@ -102,6 +104,7 @@ constexpr FaultName kFaultNames[] = {
     {"flood", Kind::Flood},
     {"slow-eeprom", Kind::SlowEeprom},
     {"drop-out", Kind::Disappear},
+    {"keeps-other-word", Kind::KeepsOtherWord},
 };
 
 bool parseNumber(const char* text, long low, long high, long* out)

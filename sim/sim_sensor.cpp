@@ -46,7 +46,17 @@ timespec toTimespec(double seconds)
 bool isReplyFault(Fault::Kind k)
 {
     return k != Fault::Kind::Noise && k != Fault::Kind::Disappear && k != Fault::Kind::Flood &&
-           k != Fault::Kind::SlowEeprom;
+           k != Fault::Kind::SlowEeprom && k != Fault::Kind::KeepsOtherWord;
+}
+
+bool isKeepsOtherWord(Fault::Kind k)
+{
+    return k == Fault::Kind::KeepsOtherWord;
+}
+
+bool writesBank(std::uint16_t command)
+{
+    return command == frames::kWriteRamBank || command == frames::kWriteEepromBank;
 }
 
 bool isDisappear(Fault::Kind k)
@@ -295,7 +305,12 @@ void SimSensor::Impl::serveRequest(const frames::Frame& f, double now)
     if (writesEeprom(rq.command))
         if (ActiveFault* a = takeFault(rq, isSlowEeprom))
             busyUntil = servedAt + busyTime(a->fault);
-    std::optional<std::vector<std::uint8_t>> reply = model.handle(rq);
+    frames::Request stored = rq;
+    if (writesBank(rq.command))
+        if (ActiveFault* a = takeFault(rq, isKeepsOtherWord))
+            if (a->fault.at < stored.payload.size())
+                stored.payload[a->fault.at] = static_cast<std::uint16_t>(a->fault.value);
+    std::optional<std::vector<std::uint8_t>> reply = model.handle(stored);
     if (!reply)
         return;
     std::vector<std::uint8_t> bytes = std::move(*reply);

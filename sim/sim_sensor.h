@@ -56,32 +56,35 @@ struct SimConfig {
 // mangled on the way. When several faults match, the one set first acts.
 struct Fault {
     enum class Kind {
-        Silent,        // no reply
-        WrongSync,     // reply starts 00 AB instead of 00 AA
-        Garbage,       // random bytes instead of the reply
-        ShortReply,    // only the first `length` bytes of the reply
-        LongReply,     // the reply followed by `length` random bytes
-        DropDataBlock, // no answer to a data-block request (command 9 only)
-        LateReply,     // the reply goes out `delay` seconds after the line allows
-        Noise,         // unsolicited bursts of `length` random bytes while no reply is
-                       // due, at most one per `interval`; the first comes at once
-        Disappear,     // the line goes away when a matching request arrives;
-                       // with `back` it comes again by itself that much later
-        NoiseAhead,    // `length` random bytes directly ahead of the reply
-        TornReply,     // the reply in two pieces, the first `length` bytes, then
-                       // the rest `gap` seconds later
-        NoiseInside,   // `length` random bytes put into the reply after its
-                       // first `at` bytes (the first of them never the byte
-                       // it pushes on, so it cannot complete a reply's start)
-        Flood,         // bursts of `length` random bytes every `interval`,
-                       // whatever else is on the line
-        SlowEeprom,    // after an EEPROM write (commands 3 and 13) the sensor is
-                       // busy for `busy` seconds; requests that arrive meanwhile
-                       // are served after it, and the answer to 13 comes after it
+        Silent,         // no reply
+        WrongSync,      // reply starts 00 AB instead of 00 AA
+        Garbage,        // random bytes instead of the reply
+        ShortReply,     // only the first `length` bytes of the reply
+        LongReply,      // the reply followed by `length` random bytes
+        DropDataBlock,  // no answer to a data-block request (command 9 only)
+        LateReply,      // the reply goes out `delay` seconds after the line allows
+        Noise,          // unsolicited bursts of `length` random bytes while no reply is
+                        // due, at most one per `interval`; the first comes at once
+        Disappear,      // the line goes away when a matching request arrives;
+                        // with `back` it comes again by itself that much later
+        NoiseAhead,     // `length` random bytes directly ahead of the reply
+        TornReply,      // the reply in two pieces, the first `length` bytes, then
+                        // the rest `gap` seconds later
+        NoiseInside,    // `length` random bytes put into the reply after its
+                        // first `at` bytes (the first of them never the byte
+                        // it pushes on, so it cannot complete a reply's start)
+        Flood,          // bursts of `length` random bytes every `interval`,
+                        // whatever else is on the line
+        SlowEeprom,     // after an EEPROM write (commands 3 and 13) the sensor is
+                        // busy for `busy` seconds; requests that arrive meanwhile
+                        // are served after it, and the answer to 13 comes after it
         NoiseAheadTorn, // `length` random bytes ahead of the reply, and the reply
                         // in two pieces: the first makes, with the noise, the
                         // reply's own length (a reader counting bytes has its
                         // count), the rest follows `gap` seconds later
+        KeepsOtherWord, // a bank write (commands 1 and 3) is stored with word
+                        // `at` of its bank holding `value` instead of what came:
+                        // a sensor that does not keep what it was sent
     };
     Kind kind = Kind::Silent;
     // 0: until clearFaults(). N > 0: the next N matching replies; for Noise,

@@ -5,7 +5,6 @@
 #include "gui/parameter_file.h"
 #include "link/line.h"
 #include "link/protocol.h"
-#include "platform/no_window.h"
 #include "sim/sim_sensor.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -15,14 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 using namespace karvo;
@@ -129,7 +126,7 @@ TEST_F(CommandLine, HelpNamesEveryOptionAndNeedsNoDisplay)
         EXPECT_EQ(r.exitCode, 0) << r.output;
         for (const char* option :
              {"-V, --version", "--port", "--get", "--send", "--compare", "--eeprom", "--log",
-              "--list-ports", "--monitor", "--frames", "--quiet", "130", "143"})
+              "--list-ports", "--monitor", "--frames", "--quiet", "129", "130", "143"})
             EXPECT_NE(r.output.find(option), std::string::npos) << ask << " " << option;
     }
     EXPECT_TRUE(sensor->requests().empty());
@@ -210,16 +207,20 @@ TEST_F(CommandLine, OptionsTakeTheirValuesAfterAnEqualsSign)
 }
 
 // --port alone opens the window on that port, and Qt's own window options
-// reach it; the window closes on SIGTERM as it always does.
+// reach it (a style Qt does not have is named by Qt itself); the window
+// closes on SIGTERM as it always does.
 TEST_F(CommandLine, PortAloneOpensTheWindowOnThatPort)
 {
     // Once the window's connection reads the banks, it is closed.
-    const ProgramRun r = runSignalled(
-        {"--port", port(), "-platform", "offscreen", "--style=fusion"}, 2, 1.5, SIGTERM);
+    const ProgramRun r =
+        runSignalled({"--port", port(), "-platform", "offscreen", "--style=karvo-no-such-style"}, 2,
+                     0.5, SIGTERM);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const auto commands = RequestCommands(*sensor);
     ASSERT_GE(commands.size(), 2u) << r.output;
     EXPECT_EQ(commands[0], 5) << "the line check opens the connection";
+    EXPECT_NE(r.output.find("'karvo-no-such-style'"), std::string::npos)
+        << "the style reached Qt: " << r.output;
 }
 
 TEST_F(CommandLine, GetWritesBothRamBanksAfterTheLineCheckAndIdentification)
@@ -396,13 +397,14 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
     EXPECT_NE(log.find("karvo.link: TX 00 55 00 05 00 00"), std::string::npos) << log;
     EXPECT_NE(log.find("karvo.link: RX 00 aa 00 02"), std::string::npos) << log;
     EXPECT_EQ(r.output.find("karvo.link"), std::string::npos) << "the log goes to its file only";
-    // The first line names the build, and every line carries its time.
+    // The first line names the build, and every line carries its time (Qt's
+    // own messages land here too).
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(^[^\n]*karvo\.build: KARVO-Divar 3\.02)")))
         << log;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(std::regex_search(
-            line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} karvo\.)")))
+        EXPECT_TRUE(
+            std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )")))
             << line;
 }
 
@@ -536,8 +538,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "stopped by SIGTERM after both banks were sent to the sensor's RAM (not read back)"},
         SignalCase{"IntAsTheFirstBankGoesOut", 1, SIGINT, 130, true,
                    "stopped by SIGINT after both banks were sent to the sensor's RAM (not read back)"},
+        SignalCase{"HupAsTheFirstBankGoesOut", 1, SIGHUP, 129, true,
+                   "stopped by SIGHUP after both banks were sent to the sensor's RAM (not read back)"},
         SignalCase{"TermWhileTheSensorIsIdentified", 10, SIGTERM, 143, false,
-                   "stopped by SIGTERM before anything was read or written"}),
+                   "stopped by SIGTERM before anything was read or written"},
+        SignalCase{"HupWhileTheSensorIsIdentified", 10, SIGHUP, 129, false,
+                   "stopped by SIGHUP before anything was read or written"}),
     [](const ::testing::TestParamInfo<SignalCase>& p) { return std::string(p.param.name); });
 // clang-format on
 
@@ -613,7 +619,7 @@ TEST_F(CommandLine, MonitorWritesOneRecordingRowPerRawFrame)
 
 TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const ProgramRun r = runSignalled({"--port", port(), "--monitor"}, 8, 0.5, signal);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         const int rows = monitorRows(r.output);
@@ -728,52 +734,218 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonitorFault>& p) { return std::string(p.param.name); });
 // clang-format on
 
-// A sensor that does not keep what it was sent (here: its RAM changes
-// right after the write): the read-back lists the word, exit code 4. Run in
-// this process, so that the test can change the sensor at that moment.
-TEST(CommandLineSend, ListsTheWordsTheSensorDidNotKeep)
+// A sensor that does not keep what it was sent (it stores another
+// setpoint than the one that came): the read-back lists the word, exit
+// code 4.
+TEST_F(CommandLine, SendListsTheWordsTheSensorDidNotKeep)
 {
-    ForgetProgram();
-    sim::SimSensor sensor;
-    sensor.setBaud(kLineBaud);
-    const TempFolder folder("karvo-cli-send");
-    const std::string file = folder.file("new.dat");
-    auto words = bankWords(sensor.ramBank(0), sensor.ramBank(1));
+    auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
     words[sim::kSetpoint] = 520;
-    WriteText(file, fileOf(words));
+    WriteText(path("new.dat"), fileOf(words));
+    sim::Fault keepsOther;
+    keepsOther.kind = sim::Fault::Kind::KeepsOtherWord;
+    keepsOther.command = 1;
+    keepsOther.subCode = 0;
+    keepsOther.at = sim::kSetpoint;
+    keepsOther.value = 500;
+    sensor->setFault(keepsOther);
+    RunOptions options = optionsFor({"--port", port(), "--send", path("new.dat")});
+    options.readerLines = 100; // the listed words on their own
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(r.exitCode, kExitSensor) << r.output;
+    EXPECT_EQ(r.standardOutput, "Setpoint [px]: sent 520, RAM 500\n") << r.output;
+    EXPECT_NE(r.output.find("karvo-divar: the sensor's RAM differs from " + path("new.dat") +
+                            " in 1 word after sending\n"),
+              std::string::npos)
+        << r.output;
+}
 
-    std::atomic<bool> done{false};
-    std::thread meddler([&] {
-        // Once bank 1 was written, the sensor "loses" the setpoint.
-        while (!done) {
-            const auto requests = sensor.requests();
-            int writes = 0;
-            for (const auto& rq : requests)
-                writes += rq.command == 1;
-            if (writes == 2) {
-                sim::Bank bank0 = sensor.ramBank(0);
-                bank0[sim::kSetpoint] = 500;
-                sensor.setRamBank(0, bank0);
-                return;
-            }
-            usleep(500);
-        }
-    });
-    SensorCommand command;
-    command.action = SensorAction::Send;
-    command.port = sensor.devicePath();
-    command.file = file;
-    char arg0[] = "karvo_tests";
-    char* argv[] = {arg0, nullptr};
-    testing::internal::CaptureStdout();
-    const int exitCode = RunSensorCommand(command, 1, argv);
-    const std::string listed = testing::internal::GetCapturedStdout();
-    done = true;
-    meddler.join();
-    UsePortDevice(""); // the port table of the other tests
-    EXPECT_EQ(exitCode, kExitSensor);
-    EXPECT_EQ(listed, "Setpoint [px]: sent 520, RAM 500\n");
-    ForgetProgram();
+// A SIGHUP ignored by whoever started the program (nohup) stays ignored:
+// the send goes on to its read-back.
+TEST_F(CommandLine, ASighupIgnoredAtStartStaysIgnored)
+{
+    auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    words[sim::kSetpoint] = 345;
+    WriteText(path("new.dat"), fileOf(words));
+    RunOptions options = optionsFor({"--port", port(), "--send", path("new.dat")});
+    options.sighupIgnored = true;
+    sim::SimSensor* s = sensor.get();
+    options.countFrom = [s] {
+        const auto commands = RequestCommands(*s);
+        return std::count(commands.begin(), commands.end(), 10) > 0;
+    };
+    options.timedSignals = {{0, SIGHUP}};
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("read back unchanged"), std::string::npos) << r.output;
+    EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), words);
+}
+
+// A reader that goes away (`karvo-divar --monitor | head -n 3`) ends the
+// monitor as --frames would: exit 0 and the closing line, never SIGPIPE.
+TEST_F(CommandLine, MonitorEndsLikeItsFramesWhenItsReaderGoesAway)
+{
+    RunOptions options = optionsFor({"--port", port(), "--monitor"});
+    options.readerLines = 3; // the start, the header and one row
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::regex closing(R"(karvo-divar: output closed after (\d+) frames? from port )");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, closing)) << r.output;
+    EXPECT_GE(std::stoi(m[1]), 1) << r.output;
+    EXPECT_EQ(monitorRows(r.standardOutput), 1) << r.standardOutput;
+    EXPECT_LT(r.seconds, 20) << "it ended at once, not at the time limit";
+}
+
+struct ClosedStreamCase {
+    const char* name;
+    std::vector<std::string> args; // PORT, FILE: the sensor's port, a parameter file
+    bool outputGone;               // else standard error's reader is gone
+    const char* says;              // in the closing line; "": none can be read
+};
+
+void PrintTo(const ClosedStreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandLineClosedStream : public CommandLine,
+                                public ::testing::WithParamInterface<ClosedStreamCase> {};
+
+// Every mode but --monitor takes a standard output or error nobody reads
+// as a failed write: exit 2, never a death by SIGPIPE; the work itself is
+// done as asked.
+TEST_P(CommandLineClosedStream, IsAFailedWrite)
+{
+    const ClosedStreamCase& c = GetParam();
+    auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    words[sim::kSetpoint] = 432; // differs from the sensor's
+    WriteText(path("file.dat"), fileOf(words));
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "PORT" ? port() : arg == "FILE" ? path("file.dat") : arg);
+    RunOptions options = optionsFor(args);
+    if (c.outputGone)
+        options.readerLines = 0;
+    else
+        options.errorReaderGone = true;
+    const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
+    EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
+    if (*c.says) {
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineClosedStream,
+    ::testing::Values(
+        ClosedStreamCase{"CompareOutput", {"--port", "PORT", "--compare", "FILE"}, true,
+                         "differ in 1 word; standard output cannot be written (Broken pipe)\n"},
+        ClosedStreamCase{"GetError", {"--port", "PORT", "--get", "FILE"}, false, ""},
+        ClosedStreamCase{"HelpOutput", {"--help"}, true, ""},
+        ClosedStreamCase{"VersionOutput", {"--version"}, true, ""},
+        ClosedStreamCase{"ListPortsOutput", {"--list-ports"}, true, ""},
+        ClosedStreamCase{"UsageError", {"--bogus"}, false, ""}),
+    [](const ::testing::TestParamInfo<ClosedStreamCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+struct LostPortCase {
+    const char* name;
+    std::vector<std::string> args; // PORT, FILE as above
+    int dropsAt;                   // the request at which the adapter is pulled
+    unsigned skip;                 // requests with it that pass first
+    const char* says;              // the closing line, after "karvo-divar: port PORT was lost"
+    int rows;                      // --monitor: whole rows written
+};
+
+void PrintTo(const LostPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandLineLostPort : public CommandLine,
+                            public ::testing::WithParamInterface<LostPortCase> {};
+
+// A pulled adapter is named as lost (exit 4), with what had been done: the
+// banks that went out, the file that stayed, the whole rows.
+TEST_P(CommandLineLostPort, IsNamedAsLost)
+{
+    const LostPortCase& c = GetParam();
+    const auto before = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    auto words = before;
+    words[sim::kSetpoint] = 321;
+    WriteText(path("file.dat"), fileOf(words));
+    const std::string portName = port(); // gone with the adapter
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "PORT" ? portName : arg == "FILE" ? path("file.dat") : arg);
+    sim::Fault pulled;
+    pulled.kind = sim::Fault::Kind::Disappear;
+    pulled.command = c.dropsAt;
+    pulled.skip = c.skip;
+    sensor->setFault(pulled);
+    const ProgramRun r = run(args);
+    EXPECT_EQ(r.exitCode, kExitSensor) << r.output;
+    std::string says = c.says;
+    const std::size_t file = says.find("FILE");
+    if (file != std::string::npos)
+        says.replace(file, 4, path("file.dat"));
+    EXPECT_NE(r.output.find("karvo-divar: port " + portName + " was lost" + says + "\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(monitorRows(r.output), c.rows) << r.output;
+    EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), before) << "nothing arrived";
+    EXPECT_EQ(ReadText(path("file.dat")), fileOf(words));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineLostPort,
+    ::testing::Values(
+        LostPortCase{"Get", {"--port", "PORT", "--get", "FILE"}, 2, 0,
+                     ": the banks did not come from the sensor's RAM, FILE is as it was", 0},
+        LostPortCase{"SendsFirstBank", {"--port", "PORT", "--send", "FILE"}, 1, 0,
+                     ": bank 0 was sent to the sensor's RAM, bank 1 was not (the sensor may hold "
+                     "the new bank 0 with its old bank 1)", 0},
+        LostPortCase{"Compare", {"--port", "PORT", "--compare", "FILE"}, 2, 1,
+                     ": the sensor's banks could not be read", 0},
+        LostPortCase{"Monitor", {"--port", "PORT", "--monitor", "--quiet"}, 8, 5,
+                     " after 5 frames", 5}),
+    [](const ::testing::TestParamInfo<LostPortCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// Standard error carries only the program's own lines: Qt's messages (here
+// the one every run without XDG_RUNTIME_DIR brings, as under cron or
+// systemd) go to the --log file when there is one and are dropped
+// otherwise; QT_LOGGING_RULES, set for service, still lets them out.
+TEST_F(CommandLine, StandardErrorCarriesOnlyTheProgramsOwnLines)
+{
+    const auto withoutRuntimeDir = [this](std::vector<std::string> args,
+                                          std::vector<std::string> env) {
+        RunOptions options = optionsFor(std::move(args));
+        options.unset.push_back("XDG_RUNTIME_DIR");
+        options.unset.push_back("QT_LOGGING_RULES");
+        options.env = std::move(env);
+        return RunProgram(ProgramDir() + "/karvo-divar", options);
+    };
+    const char* qtSays = "XDG_RUNTIME_DIR";
+
+    const ProgramRun plain = withoutRuntimeDir({"--port", port(), "--get", path("a.dat")}, {});
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(plain.output.find(qtSays), std::string::npos) << plain.output;
+
+    const ProgramRun logged = withoutRuntimeDir(
+        {"--port", port(), "--get", path("b.dat"), "--log", path("service.log")}, {});
+    EXPECT_EQ(logged.exitCode, 0) << logged.output;
+    EXPECT_EQ(logged.output.find(qtSays), std::string::npos) << logged.output;
+    EXPECT_NE(ReadText(path("service.log")).find(qtSays), std::string::npos)
+        << ReadText(path("service.log"));
+
+    const ProgramRun service = withoutRuntimeDir({"--port", port(), "--get", path("c.dat")},
+                                                 {"QT_LOGGING_RULES=qt.qpa.*=false"});
+    EXPECT_EQ(service.exitCode, 0) << service.output;
+    EXPECT_NE(service.output.find(qtSays), std::string::npos) << service.output;
 }
 
 } // namespace

@@ -1,20 +1,23 @@
 // Seeded random disturbances of the line (noise of any byte value ahead of a
 // reply, a reply's start broken by noise, torn replies, garbage, a wrong
 // sync, answers later than the time-out; where and how long at random)
-// during Get, Send, Teach, the run loop (with a Teach inside it), the start
-// of a calibration and a connection (with the stored curve's blocks and the
-// firmware text pushed on by a stray byte), at 19200 baud. Whatever happens,
-// the record only ever holds what it held or what the sensor sent as the
-// answer, no success is shown for anything else, the live values are the
-// sensor's and its scans are shown in their order, every raw request carries
-// the record's bank 0, and an exchange no disturbance touched succeeds.
+// during Get, Send, Teach, Compare, Reset Max/Min, the run loop (with a Teach
+// inside it), the video loop with its blocks, the start of a calibration,
+// storing and fetching the stored threshold curve, and a connection to the
+// same or the other sensor (with the stored curve's blocks and the firmware
+// text pushed on by a stray byte), at 19200 baud. Whatever happens, the
+// record, the video signal and the stored curve only ever hold what they
+// held or what the sensor sent as the answer, no success is shown for
+// anything else, the live values are the sensor's and its scans are shown in
+// their order, every raw request carries the record's bank 0, and an
+// exchange no disturbance touched succeeds.
 //
 // Noise never holds a complete reply start (the sim does not make one): the
 // frame has no check sum, so such noise could not be told from an answer.
 //
 // The seed is printed; KARVO_PROPERTY_SEED repeats a run, and
-// KARVO_PROPERTY_SECONDS sets how long it goes on (45 s unless given;
-// scripts/fuzz.sh runs it longer).
+// KARVO_PROPERTY_SECONDS sets how long it goes on (6 s unless given, so that
+// the suite stays quick; scripts/fuzz.sh runs it for minutes).
 #include "tests/support/line_texts.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
@@ -24,6 +27,8 @@
 #include "link/video_arrays.h"
 #include "platform/ui.h"
 #include "popup/calibration.h"
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +47,11 @@ namespace {
 constexpr const char* kCalibrationOn = "Calibration activated!";
 constexpr int kSlopeWord = 11; // low halves of the stored slope and offset in bank 1
 constexpr int kOffsetWord = 13;
-constexpr double kDefaultSeconds = 45;
+constexpr double kDefaultSeconds = 6;
+constexpr const char* kFirmwareNotRead = "Error reading firmware-info!";
+constexpr const char* kWaitingForFirmware = "Waiting for firmware info ...";
+constexpr const char* kResetDone = "Reset of analog-output Max/Min OK!";
+constexpr const char* kThresholdStored = "Auto video-threshold saved in EEPROM!";
 
 unsigned long envNumber(const char* name, unsigned long fallback)
 {
@@ -230,7 +239,8 @@ protected:
             sensor->setFault(blockDisturbance(7, 0.008));
         if (blockTouched)
             sensor->setFault(blockDisturbance(9, 0.15));
-        SimulateUserValue(pHandle, PANEL_DROPDCOM, 1);
+        const StatusLog log;
+        SimulateUserValue(pHandle, PANEL_DROPDCOM, port_);
 
         for (int q = 0; q < kVideoPoints; q += 64) {
             const bool taken = std::equal(thdArrayEE + q, thdArrayEE + q + 64, curve.begin() + q);
@@ -240,12 +250,16 @@ protected:
                 EXPECT_TRUE(taken) << "quarter " << q / 64 << ", which no disturbance touched";
             }
         }
-        // No text but the sensor's is shown as its text (a text with more
-        // bytes than its count leaves the step before's text standing).
+        // No text but the sensor's is shown as its text: a text that was not
+        // the sensor's bytes is a failed read, or (more bytes than its count)
+        // leaves a text of the connection's earlier steps standing.
         const std::string text = StatusText();
         const std::string& sensorText = sensor->identity().firmwareText;
-        EXPECT_TRUE(text == sensorText || (!text.empty() && text.find("KARVO") == std::string::npos))
-            << text;
+        const std::vector<std::string> shown = log.texts();
+        const auto asked = std::find(shown.rbegin(), shown.rend(), kWaitingForFirmware);
+        ASSERT_NE(asked, shown.rend()) << "the firmware text was asked for";
+        const bool earlier = std::find(asked + 1, shown.rend(), text) != shown.rend();
+        EXPECT_TRUE(text == sensorText || text == kFirmwareNotRead || earlier) << text;
         if (!textTouched) {
             EXPECT_EQ(text, sensorText);
         }
@@ -265,7 +279,7 @@ protected:
                 break;
             Pump(0.025);
         }
-        Pump(0.05); // the sensor stores what it received
+        // The sensor stores a bank under the lock it notes the request under.
         EXPECT_EQ(sensor->ramBank(0), RecordBank(0));
         EXPECT_EQ(sensor->ramBank(1), RecordBank(1));
     }
@@ -351,6 +365,150 @@ protected:
         }
     }
 
+    // A connection to the other sensor, or to the same one again: the
+    // connection's invariants hold for whichever sensor is on the port
+    // picked.
+    void changePort()
+    {
+        if (rng() % 2 == 0) {
+            std::swap(sensor, other_);
+            port_ = port_ == 1 ? 2 : 1;
+        }
+        connect();
+    }
+
+    // Compare: the pages against the sensor's RAM, which differs in a word
+    // of each bank. The count and the list come from the sensor's banks or
+    // not at all; the record is never touched.
+    void compare()
+    {
+        const std::array<unsigned short, kRecordWords> record = RecordWords();
+        const Bank pages[2] = {RecordBank(0), RecordBank(1)};
+        const Bank sensorBank[2] = {freshBank(0), freshBank(1)};
+        sensor->setRamBank(0, sensorBank[0]);
+        sensor->setRamBank(1, sensorBank[1]);
+        int differing = 0;
+        for (int b = 0; b < 2; ++b)
+            for (std::size_t w = 0; w < pages[b].size(); ++w)
+                differing += pages[b][w] != sensorBank[b][w];
+        const bool touched = disturbSome({2})[0] >= 0;
+        SelectStoreButton(PANEL_RBTRAM);
+        const int messages = script_.messageCalls;
+        press(pHandle, PANEL_BTNCOMPARE);
+        const std::string shown = StatusText();
+        const std::string counted = "Compare: " + std::to_string(differing) +
+                                    (differing == 1 ? " word differs" : " words differ") +
+                                    " from RAM!";
+        EXPECT_TRUE(shown == counted || shown == kTimeoutText) << shown;
+        EXPECT_EQ(script_.messageCalls - messages, shown == counted ? 1 : 0);
+        if (shown == counted) {
+            EXPECT_EQ(std::count(script_.lastMessage.begin(), script_.lastMessage.end(), '\n'),
+                      differing)
+                << script_.lastMessage;
+        }
+        if (!touched) {
+            EXPECT_EQ(shown, counted);
+        }
+        EXPECT_EQ(RecordWords(), record) << "Compare changes nothing";
+    }
+
+    // Reset Max/Min: its success only with the sensor's answer.
+    void reset()
+    {
+        const bool touched = disturbSome({11})[0] >= 0;
+        const StatusLog log;
+        press(pHandle, PANEL_BTNRESET);
+        const bool done = log.contains(kResetDone);
+        EXPECT_NE(done, log.contains(kTimeoutText)) << "one outcome";
+        if (!touched) {
+            EXPECT_TRUE(done);
+        }
+    }
+
+    // The video loop with its blocks disturbed: the video signal shown is,
+    // quarter by quarter, the sensor's or what was shown before.
+    void video()
+    {
+        sim::Curve before{};
+        std::copy(std::begin(adcbuf), std::end(adcbuf), before.begin());
+        const bool blockTouched = rng() % 2 == 0;
+        if (blockTouched)
+            sensor->setFault(blockDisturbance(9, 0.15));
+        const bool rawTouched = rng() % 3 == 0;
+        if (rawTouched)
+            sensor->setFault(disturbance(8));
+        stopLoopsAfter(0.3 + 0.001 * double(rng() % 500));
+        press(pHandle, PANEL_BTNVIDEO);
+        const sim::Curve signal = sensor->video();
+        bool wholePass = true;
+        for (int q = 0; q < kVideoPoints; q += 64) {
+            const bool taken = std::equal(adcbuf + q, adcbuf + q + 64, signal.begin() + q);
+            const bool kept = std::equal(adcbuf + q, adcbuf + q + 64, before.begin() + q);
+            EXPECT_TRUE(taken || kept) << "quarter " << q / 64;
+            wholePass = wholePass && taken;
+        }
+        if (!blockTouched && !rawTouched) {
+            EXPECT_TRUE(wholePass) << "every block of an undisturbed pass is the sensor's";
+        }
+    }
+
+    // Storing the threshold curve, then fetching it: the stored curve shown
+    // is, quarter by quarter, the sensor's or what was shown before, and the
+    // store is reported saved only with the sensor's answer.
+    void storeThreshold()
+    {
+        sim::Curve before{};
+        std::copy(std::begin(thdArrayEE), std::end(thdArrayEE), before.begin());
+        // The curve the operator sees as the one to store stands in for it
+        // until the sensor's own comes.
+        sim::Curve preview{};
+        std::copy(std::begin(thdArrayDYN), std::end(thdArrayDYN), preview.begin());
+        const bool storeTouched = disturbSome({13})[0] >= 0;
+        const bool blockTouched = rng() % 2 == 0;
+        if (blockTouched)
+            sensor->setFault(blockDisturbance(9, 0.15));
+        const StatusLog log;
+        press(pPara2, PARA2_THDBUTTON1);
+        const bool saved = log.contains(kThresholdStored);
+        if (!storeTouched) {
+            EXPECT_TRUE(saved);
+        }
+        expectStoredCurve(before, blockTouched, &preview);
+    }
+
+    void fetchThreshold()
+    {
+        sim::Curve curve{};
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            curve[i] = (unsigned short)(150 + 5 * i + rng() % 5);
+        sensor->setThresholdCurve(curve);
+        sim::Curve before{};
+        std::copy(std::begin(thdArrayEE), std::end(thdArrayEE), before.begin());
+        const bool blockTouched = rng() % 2 == 0;
+        if (blockTouched)
+            sensor->setFault(blockDisturbance(9, 0.15));
+        press(pPara2, PARA2_THDBUTTON2);
+        expectStoredCurve(before, blockTouched);
+    }
+
+    void expectStoredCurve(const sim::Curve& before, bool blockTouched,
+                           const sim::Curve* preview = nullptr)
+    {
+        const sim::Curve curve = sensor->thresholdCurve();
+        for (int q = 0; q < kVideoPoints; q += 64) {
+            const bool taken = std::equal(thdArrayEE + q, thdArrayEE + q + 64, curve.begin() + q);
+            const bool kept =
+                std::equal(thdArrayEE + q, thdArrayEE + q + 64, before.begin() + q) ||
+                (preview && std::equal(thdArrayEE + q, thdArrayEE + q + 64, preview->begin() + q));
+            EXPECT_TRUE(taken || kept) << "quarter " << q / 64;
+            if (!blockTouched) {
+                EXPECT_TRUE(taken) << "quarter " << q / 64 << ", which no disturbance touched";
+            }
+        }
+    }
+
+    static void SelectStoreButton(int button) { SimulateUserValue(pHandle, button, 1); }
+
     void calibrate()
     {
         const unsigned short slope = (unsigned short)(500 + rng() % 1000);
@@ -374,6 +532,9 @@ protected:
 
     std::mt19937 rng;
     int step_ = 0;
+    std::unique_ptr<sim::SimSensor> other_; // the sensor on the other port
+    int port_ = 1;                          // the port of `sensor`
+    PopupScript script_;
     // A late answer set in a step may still be on its way when the step
     // ends (a loop stopped while it waited for it): the next step begins
     // once it has come (at most 2.5 s after its request, which went out in
@@ -397,12 +558,23 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
     rng.seed(std::uint32_t(seed));
     config.identity.softVersion = rng() % 2 ? 302 : 250;
     sensor = std::make_unique<sim::SimSensor>(config);
-    SetPorts({sensor->devicePath()});
+    sim::SimConfig otherConfig = config;
+    otherConfig.identity.firmwareText = "KARVO-LS V3.02 other";
+    other_ = std::make_unique<sim::SimSensor>(otherConfig);
+    // The stored-curve threshold mode: its buttons can be pressed.
+    for (sim::SimSensor* s : {sensor.get(), other_.get()}) {
+        Bank b0 = s->ramBank(0);
+        b0[sim::kThresholdMode] = 1;
+        s->setRamBank(0, b0);
+    }
+    SetPorts({sensor->devicePath(), other_->devicePath()});
     Start();
+    script_.confirm = 1; // the light band is free when the curve is stored
+    UsePopupScript(&script_);
 
     const double end = sim::monotonicSeconds() + seconds;
     while (sim::monotonicSeconds() < end && !HasFailure()) {
-        const unsigned action = rng() % 6;
+        const unsigned action = rng() % 12;
         SCOPED_TRACE("step " + std::to_string(++step_) + ", action " + std::to_string(action));
         switch (action) {
         case 0: get(); break;
@@ -410,9 +582,16 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
         case 2: teach(); break;
         case 3: run(); break;
         case 4: connect(); break;
-        default: calibrate(); break;
+        case 5: calibrate(); break;
+        case 6: compare(); break;
+        case 7: reset(); break;
+        case 8: video(); break;
+        case 9: storeThreshold(); break;
+        case 10: fetchThreshold(); break;
+        default: changePort(); break;
         }
         sensor->clearFaults();
+        other_->clearFaults();
         // What a disturbance left on the line passes.
         Pump(lateAnswerSet_ ? 2.7 : 0.2);
         lateAnswerSet_ = false;
@@ -421,6 +600,7 @@ TEST_F(DisturbedLineProperty, OnlyTheSensorsAnswersCount)
                         end - sim::monotonicSeconds());
     }
     ++step_; // the stop presses still due belong to no step
+    UsePopupScript(nullptr);
     std::printf("disturbed line property: %d steps, firmware %u\n", step_ - 1,
                 unsigned(config.identity.softVersion));
 }

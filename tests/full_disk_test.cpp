@@ -1,7 +1,9 @@
 // The real program against the simulated sensor when the disk is full (a
 // file-size limit on the program's process, so no mount is needed): a
-// backup over an old one keeps the old bytes and fails loudly, and a
-// service log that cannot be written is said once without ending the run.
+// backup over an old one keeps the old bytes and fails loudly, a service log
+// that cannot be written (at the start or once the disk fills mid-run) is
+// said once without ending the run, and a monitor whose file fills ends
+// after its last whole row.
 #include "sim/sim_sensor.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,12 +45,14 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override { sensor.setBaud(19200); }
 
-    ProgramRun run(std::vector<std::string> args, long fileSizeLimit)
+    ProgramRun run(std::vector<std::string> args, long fileSizeLimit,
+                   const std::string& outputFile = std::string())
     {
         RunOptions options;
         options.args = std::move(args);
         options.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KARVO_PORTS"};
         options.fileSizeLimit = fileSizeLimit;
+        options.outputFile = outputFile;
         options.limit = 30;
         return RunProgram(ProgramDir() + "/karvo-divar", options);
     }
@@ -90,6 +95,56 @@ TEST_F(FullDisk, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn)
         << r.output;
     EXPECT_EQ(r.output.find("karvo.link"), std::string::npos) << "no log line lands elsewhere";
     EXPECT_GT(ReadText(backup).size(), 300u);
+}
+
+// The monitor's rows: lines of 20 fields whose first is the time.
+int wholeRows(const std::string& text)
+{
+    const std::regex row(R"(^\d+(,[^,]*){19}$)");
+    int rows = 0;
+    for (const std::string& line : TextLines(text))
+        rows += std::regex_match(line, row);
+    return rows;
+}
+
+// A log whose disk fills while the run goes on: one warning, the run's own
+// result stands (every frame asked for, exit 0).
+TEST_F(FullDisk, ALogWhoseDiskFillsMidRunIsSaidOnceAndTheRunGoesOn)
+{
+    const std::string log = folder.file("service.log");
+    const ProgramRun r =
+        run({"--port", sensor.devicePath(), "--monitor", "--frames", "20", "--log", log}, 3000);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(wholeRows(r.output), 20) << r.output;
+    EXPECT_EQ(linesWith(r.output, "the log " + log + " cannot be written (File too large)"), 1)
+        << r.output;
+    EXPECT_NE(r.output.find("karvo-divar: 20 frames from port"), std::string::npos) << r.output;
+    // The log holds what fitted, line by line, up to the limit.
+    const std::string written = ReadText(log);
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_LE(written.size(), 3000u);
+    EXPECT_NE(written.find("karvo.link: TX"), std::string::npos);
+}
+
+// --monitor into a file whose disk fills: exit 2 with the reason, after the
+// last whole row; the file ends with that row, never with a part of one.
+TEST_F(FullDisk, AMonitorWhoseFileFillsEndsAfterItsLastWholeRow)
+{
+    const std::string csv = folder.file("shift.csv");
+    const ProgramRun r = run({"--port", sensor.devicePath(), "--monitor", "--quiet"}, 2000, csv);
+    EXPECT_EQ(r.exitCode, kExitUsage) << r.output;
+    const std::string written = ReadText(csv);
+    const int rows = wholeRows(written);
+    EXPECT_GT(rows, 3) << written;
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), '\n') << "a row cut short: " << written;
+    EXPECT_EQ(int(TextLines(written).size()), rows + 2) << "the start, the header, the rows";
+    EXPECT_NE(
+        r.output.find("karvo-divar: standard output cannot be written (File too large) after " +
+                      std::to_string(rows) + " frames from port"),
+        std::string::npos)
+        << r.output;
+    EXPECT_EQ(linesWith(r.output, "karvo-divar: "), 1) << r.output;
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_P(NetworkPortTest, ConnectsAndCarriesEveryByteBothWays)
     EXPECT_TRUE(std::equal(kNetworkBank1.begin(), kNetworkBank1.end(), words + 15));
 
     std::copy(kSent0.begin(), kSent0.end(), words);
-    ASSERT_EQ(WriteSensorBanks(RAM, words), 1);
+    ASSERT_EQ(WriteSensorBanks(RAM, words), 2) << "both banks went out";
     EXPECT_TRUE(PumpUntil([&] { return sensor->ramBank(0) == kSent0; }));
     EXPECT_EQ(sensor->ramBank(1), kNetworkBank1);
 }
@@ -410,15 +410,16 @@ TEST_F(NetworkPortCommandLine, MonitorRunsAndTheLogShowsTheSensorsBytes)
 }
 
 // A connection the server ends mid-run ends the run as a pulled adapter
-// does (exit 4 once the sensor stopped answering, after the frames it
-// gave); an open that fails is exit 3 with the reason.
+// does (exit 4, the port named as lost, after the frames it gave); an open
+// that fails is exit 3 with the reason.
 TEST_F(NetworkPortCommandLine, ALostConnectionEndsLikeAPulledAdapter)
 {
     Ser2Net* s = server.get();
     const ProgramRun dropped = run({"--port", server->comPortUrl(), "--monitor", "--quiet"},
                                    afterFrames([s] { s->stop(); }));
     EXPECT_EQ(dropped.exitCode, 4) << dropped.output;
-    EXPECT_NE(dropped.output.find("karvo-divar: the sensor stopped answering ("), std::string::npos)
+    EXPECT_NE(dropped.output.find("karvo-divar: port " + server->comPortUrl() + " was lost after "),
+              std::string::npos)
         << dropped.output;
     EXPECT_GE(rows(dropped.output), 1);
 

@@ -45,7 +45,7 @@ TEST_F(CompareTest, ListsTheWordsThatDifferFromRamAndEepromAndSendsNothing)
     EXPECT_EQ(RequestCommands(*sensor), (std::vector<int>{2, 2}));
     EXPECT_EQ(script.lastMessage,
               "Upper tolerance [px]: pages 44, RAM " + std::to_string(ram0[sim::kTolUpper]) + "\n");
-    EXPECT_EQ(StatusText(), "Compare: 1 words differ from RAM!");
+    EXPECT_EQ(StatusText(), "Compare: 1 word differs from RAM!");
 
     pressStore(PANEL_RBTEEPROM);
     sensor->clearWire();
@@ -56,6 +56,7 @@ TEST_F(CompareTest, ListsTheWordsThatDifferFromRamAndEepromAndSendsNothing)
               std::string::npos)
         << script.lastMessage;
     EXPECT_NE(script.lastMessage.find("Upper tolerance [px]: pages 44"), std::string::npos);
+    EXPECT_EQ(StatusText(), "Compare: 2 words differ from EEPROM!");
 
     EXPECT_EQ(RecordWords(), record) << "the record is as it was";
     EXPECT_EQ(sensor->ramBank(0), ram0) << "nothing was written";

@@ -1,6 +1,7 @@
 // Get and Send with the sensor's RAM and EEPROM: the exact frames on the
 // wire, their spacing, the status texts, with and without an answering
 // sensor; and the three store buttons as one group.
+#include "app/reconnect.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, SendTest,
                              return std::string(row.param.name);
                          });
 
-TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
+TEST_F(ProgramTest, SendOnAVanishedPortNamesThePortLost)
 {
     sensor->disappear();
     // The loss is seen at the next event processing; a busy machine may need longer.
@@ -231,8 +232,8 @@ TEST_F(ProgramTest, SendOnAVanishedPortLeavesTransmit)
     ASSERT_FALSE(ComIsOpen(com));
     const StatusLog log;
     press(PANEL_BTNSEND);
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Transmit..."});
-    EXPECT_EQ(StatusText(), "Transmit...");
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Transmit...", kPortLostText}));
+    EXPECT_EQ(StatusText(), kPortLostText) << "no Transmit... left standing";
 }
 
 TEST_F(ProgramTest, StoreButtonsActAsOneGroup)

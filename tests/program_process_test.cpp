@@ -66,7 +66,7 @@ TEST_P(ProgramSignal, EndsLikeClosingTheMainPanel)
     EXPECT_GE(sensor.requests().size(), 5u) << "it had connected";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignal, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 TEST(ProgramProcess, LogsStatusTextsAndLineBytesWhenAsked)
 {
@@ -126,24 +126,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalAtStartUp,
                          ::testing::Values(StartUpSignalCase{"LineCheckInt", 5, SIGINT},
                                            StartUpSignalCase{"LineCheckTerm", 5, SIGTERM},
                                            StartUpSignalCase{"HardwareInfoInt", 10, SIGINT},
-                                           StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM}),
+                                           StartUpSignalCase{"HardwareInfoTerm", 10, SIGTERM},
+                                           StartUpSignalCase{"HardwareInfoHup", 10, SIGHUP}),
                          [](const ::testing::TestParamInfo<StartUpSignalCase>& paramInfo) {
                              return std::string(paramInfo.param.name);
                          });
 
-TEST(ProgramProcess, ASigintIgnoredAtStartStaysIgnored)
+// A SIGINT or SIGHUP ignored by whoever started the program (a script's
+// background job, nohup) stays ignored: one while it connects, one after;
+// then SIGTERM ends it.
+class ProgramIgnoredSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramIgnoredSignal, StaysIgnored)
 {
+    const int ignored = GetParam();
     karvo::sim::SimSensor sensor;
     RunOptions options;
     options.env = programEnv(sensor.devicePath());
-    options.sigintIgnored = true;
+    options.sigintIgnored = ignored == SIGINT;
+    options.sighupIgnored = ignored == SIGHUP;
     options.countFrom = [&sensor] { return !sensor.requests().empty(); };
-    // One SIGINT while it connects, one after; then SIGTERM ends it.
-    options.timedSignals = {{0.2, SIGINT}, {1.5, SIGINT}, {2.5, SIGTERM}};
+    options.timedSignals = {{0.2, ignored}, {1.5, ignored}, {2.5, SIGTERM}};
     const ProgramRun run = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_GE(run.seconds, 2.5) << "ended by a SIGINT";
+    EXPECT_GE(run.seconds, 2.5) << "ended by the ignored signal";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramIgnoredSignal, ::testing::Values(SIGINT, SIGHUP));
 
 // Without a display the run-time cannot start: exit code -1 and one line on
 // standard error, not Qt's abort.

@@ -1,5 +1,6 @@
 // Start-up, the line check, a port change and closing, with the simulated
 // sensor on a pseudo-terminal and the real panels.
+#include "app/reconnect.h"
 #include "gui/port_list.h"
 #include "link/line.h"
 #include "link/line_check.h"
@@ -227,12 +228,13 @@ TEST_F(LineFaults, NoiseOnTheLineNeverStopsTheProgram)
         << "once the noise stops the line works: " << StatusText() << " open " << ComIsOpen(com);
 }
 
-TEST_F(StartUpWithSensor, AVanishedPortTimesOutAndAPortChangeReconnects)
+TEST_F(StartUpWithSensor, AVanishedPortIsNamedAndAPortChangeReconnects)
 {
     sensor->disappear();
     EXPECT_TRUE(PumpUntil([] { return !ComIsOpen(com); })) << "the lost device is closed";
     EXPECT_EQ(CheckComLine(com), 0);
-    EXPECT_EQ(StatusText(), "Timeout-RS-232...");
+    // Nothing went out, so nothing timed out: the port is named as lost.
+    EXPECT_EQ(StatusText(), kPortLostText);
 
     karvo::sim::SimSensor replacement;
     SetPorts({sensor->devicePath(), replacement.devicePath()});

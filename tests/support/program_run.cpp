@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/file_size_limit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -39,15 +40,41 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
 {
     ProgramRun run;
     int out[2];
+    int reader[2] = {-1, -1};  // standard output on its own
+    int goneErr[2] = {-1, -1}; // standard error nobody reads
     if (pipe(out) != 0)
         return run;
+    if (options.readerLines >= 0 && pipe(reader) != 0)
+        return run;
+    if (options.errorReaderGone && pipe(goneErr) != 0)
+        return run;
+    if (options.readerLines == 0) {
+        close(reader[0]);
+        reader[0] = -1;
+    }
+    if (goneErr[0] >= 0)
+        close(goneErr[0]);
     const double start = now();
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
+        int stdoutFd = out[1];
+        if (reader[1] >= 0)
+            stdoutFd = reader[1];
+        else if (!options.outputFile.empty())
+            stdoutFd = open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(stdoutFd, 1);
+        dup2(goneErr[1] >= 0 ? goneErr[1] : out[1], 2);
+        // The reader's end stays with the test alone, so that closing it
+        // there is the reader going away.
+        for (const int fd : {out[0], out[1], reader[0], reader[1], goneErr[1]})
+            if (fd > 2)
+                close(fd);
+        if (stdoutFd > 2 && stdoutFd != out[1] && stdoutFd != reader[1])
+            close(stdoutFd);
+        // A reader that goes away makes a write fail with SIGPIPE, whatever
+        // the test process does with that signal.
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGHUP, options.sighupIgnored ? SIG_IGN : SIG_DFL);
         for (const std::string& name : options.unset)
             unsetenv(name.c_str());
         for (const std::string& e : options.env)
@@ -70,7 +97,30 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
         _exit(127);
     }
     close(out[1]);
+    if (reader[1] >= 0)
+        close(reader[1]);
+    if (goneErr[1] >= 0)
+        close(goneErr[1]);
+    if (reader[0] >= 0)
+        fcntl(reader[0], F_SETFL, O_NONBLOCK);
     fcntl(out[0], F_SETFL, O_NONBLOCK);
+    // Reads the program's own standard output as a reader that wants
+    // `readerLines` lines and then goes away.
+    const auto readOwnOutput = [&] {
+        char bytes[4096];
+        ssize_t n;
+        while (reader[0] >= 0 && (n = read(reader[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n && reader[0] >= 0; ++i) {
+                run.standardOutput += bytes[i];
+                if (bytes[i] == '\n' &&
+                    std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n') >=
+                        options.readerLines) {
+                    close(reader[0]);
+                    reader[0] = -1;
+                }
+            }
+        }
+    };
     std::size_t signalled = 0;
     double countStart = options.countFrom ? -1 : start;
     int status = 0;
@@ -81,14 +131,17 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
         ssize_t got;
         while ((got = read(out[0], buffer, sizeof buffer)) > 0)
             run.output.append(buffer, std::size_t(got));
+        readOwnOutput();
         if (waitpid(pid, &status, WNOHANG) == pid)
             break;
         const double elapsed = now() - start;
         if (countStart < 0 && options.countFrom())
             countStart = now();
         if (countStart >= 0 && signalled < options.timedSignals.size() &&
-            now() - countStart >= options.timedSignals[signalled].after)
+            now() - countStart >= options.timedSignals[signalled].after) {
+            run.signalledAt = now() - start;
             kill(pid, options.timedSignals[signalled++].signal);
+        }
         if (elapsed > options.limit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -100,6 +153,9 @@ ProgramRun RunProgram(const std::string& program, const RunOptions& options)
     while ((got = read(out[0], buffer, sizeof buffer)) > 0)
         run.output.append(buffer, std::size_t(got));
     close(out[0]);
+    readOwnOutput();
+    if (reader[0] >= 0)
+        close(reader[0]);
     run.seconds = now() - start;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return run;

@@ -8,9 +8,11 @@
 namespace karvo::test {
 
 struct ProgramRun {
-    int exitCode = -1000; // exit status (0..255), or -signal when killed by one
-    std::string output;   // standard error and standard output together
-    double seconds = 0;   // how long it ran
+    int exitCode = -1000;       // exit status (0..255), or -signal when killed by one
+    std::string output;         // standard error, and standard output unless it went elsewhere
+    std::string standardOutput; // standard output on its own (RunOptions::readerLines)
+    double seconds = 0;         // how long it ran
+    double signalledAt = -1;    // when the last signal went, from the start; -1: none
 };
 
 // The folder of the program and its resources.
@@ -31,7 +33,14 @@ struct RunOptions {
     std::function<bool()> countFrom;
     double limit = 20;          // then it is killed
     bool sigintIgnored = false; // started with SIGINT ignored, as a script's background job
+    bool sighupIgnored = false; // started with SIGHUP ignored, as under nohup
     long fileSizeLimit = -1;    // bytes a file may grow to (a full disk); -1: no limit
+    // Standard output on a pipe of its own whose reader goes away after this
+    // many lines (0: gone before the program starts), as `| head -n N`;
+    // what was read is in ProgramRun::standardOutput. -1: with standard error.
+    int readerLines = -1;
+    std::string outputFile;       // standard output into this file (emptied first)
+    bool errorReaderGone = false; // standard error on a pipe nobody reads any more
 };
 
 // Starts `program` as `options` say and waits until it ends.
