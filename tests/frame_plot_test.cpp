@@ -245,52 +245,13 @@ TEST_F(FramePlotTest, NewCurvesRepaintOnlyThePlottingAreaAndANewRangeEverything)
     // New curves: the plotting area alone.
     const QRegion curves = paintAfter([&] { setCurves(framed, 1); });
     EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(curves.boundingRect()));
-    EXPECT_TRUE(curves.contains(area));
+    EXPECT_TRUE((QRegion(area) - curves).isEmpty());
 
     // A new range or wider labels: everything.
     EXPECT_EQ(paintAfter([&] { framed.yAxis->setRange(452.5, 652.5); }), QRegion(framed.rect()));
     EXPECT_EQ(paintAfter([&] { framed.yAxis->setRange(99950, 100200); }), QRegion(framed.rect()));
     EXPECT_EQ(paintAfter([&] { framed.xAxis->setRange(-49, 0); }), QRegion(framed.rect()));
     framed.removeEventFilter(&regions);
-}
-
-// A strip-chart trace that holds one value over all its points is drawn
-// from its two ends only: that must paint exactly the pixels of the line
-// through all its points, wherever the value lies against the pixels and
-// the plotting area, at any width.
-TEST(FlatTrace, ItsTwoEndsPaintWhatItsPointsPaint)
-{
-    startApplication();
-    const struct {
-        double value;
-        const char* where;
-    } values[] = {{500.0, "on a tick"},       {533.37, "between pixel rows"},
-                  {650.0, "on the top edge"}, {450.0, "on the bottom edge"},
-                  {700.0, "above the view"},  {449.6, "just below the view"}};
-    for (const int width : {640, 517}) {
-        for (const auto& v : values) {
-            SCOPED_TRACE(std::string(v.where) + ", width " + std::to_string(width));
-            QCustomPlot all;
-            QCustomPlot ends;
-            QVector<double> allKeys, allValues;
-            for (int i = 0; i < 100; ++i) {
-                allKeys << i - 99;
-                allValues << v.value;
-            }
-            for (QCustomPlot* plot : {&all, &ends}) {
-                setUp(*plot);
-                plot->resize(width, 300);
-                plot->graph(0)->setPen(QPen(QColor(0, 128, 0)));
-                for (int g = 1; g < plot->graphCount(); ++g)
-                    plot->graph(g)->setVisible(false);
-            }
-            all.graph(0)->setData(allKeys, allValues, true);
-            ends.graph(0)->setData({-99.0, 0.0}, {v.value, v.value}, true);
-            const QImage a = all.toPixmap(width, 300).toImage();
-            const QImage b = ends.toPixmap(width, 300).toImage();
-            EXPECT_EQ(a, b);
-        }
-    }
 }
 
 namespace {
@@ -380,12 +341,13 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
     PaintRegions regions;
     framed.installEventFilter(&regions);
     const QRect area = framed.axisRect()->rect();
-    // The whole plotting area and the pixels around it that items reach.
-    constexpr double kAnywhere = 2.0;
+    // A change that cannot be bounded repaints the whole plotting area.
+    constexpr double kWholeArea = -1.0;
     const struct Step {
         const char* name;
         std::function<void(Bars&)> change;
-        // At most this share of the plotting area repainted; 0: nothing.
+        // At most this share of the plotting area repainted; 0: nothing;
+        // kWholeArea: all of it.
         double mostRepainted;
     } steps[] = {
         {"nothing changed", [](Bars&) {}, 0.0},
@@ -409,22 +371,23 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
              b.bandHigh = 690;
          },
          0.3},
-        {"a bar's end far beyond the axis", [](Bars& b) { b.left = 1e12; }, kAnywhere},
-        {"and back", [](Bars& b) { b.left = 300; }, kAnywhere},
-        {"the bars' colour", [](Bars& b) { b.edge = Qt::darkRed; }, kAnywhere},
-        {"the bars' top", [](Bars& b) { b.barTop = 0.9; }, kAnywhere},
+        {"a bar's end far beyond the axis", [](Bars& b) { b.left = 1e12; }, kWholeArea},
+        {"and back", [](Bars& b) { b.left = 300; }, kWholeArea},
+        // A new look for the bars repaints their columns, both ends' too.
+        {"the bars' colour", [](Bars& b) { b.edge = Qt::darkRed; }, 0.7},
+        {"the bars' top", [](Bars& b) { b.barTop = 0.9; }, 0.7},
         {"the bars cross over",
          [](Bars& b) {
              b.left = 800;
              b.right = 200;
          },
-         kAnywhere},
+         0.7},
         {"and apart again",
          [](Bars& b) {
              b.left = 350;
              b.right = 640;
          },
-         kAnywhere},
+         0.7},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -436,12 +399,17 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
         QCoreApplication::processEvents();
         EXPECT_EQ(differingFromQCustomPlot(framed, plain), 0);
         long repainted = 0;
-        for (const QRegion& region : regions.painted)
+        QRegion all;
+        for (const QRegion& region : regions.painted) {
+            all += region;
             for (const QRect& r : region)
                 repainted += long(r.width()) * r.height();
+        }
         const double share = double(repainted) / (double(area.width()) * area.height());
         if (step.mostRepainted == 0.0)
             EXPECT_TRUE(regions.painted.empty());
+        else if (step.mostRepainted == kWholeArea)
+            EXPECT_TRUE((QRegion(area) - all).isEmpty()); // contains() only asks for overlap
         else
             EXPECT_LE(share, step.mostRepainted);
     }
@@ -457,6 +425,6 @@ TEST(FramePlotItems, MovedEndsAndCursorsRepaintTheirColumnsAlone)
     framed.refreshContents();
     QCoreApplication::processEvents();
     ASSERT_EQ(regions.painted.size(), 1u);
-    EXPECT_TRUE(regions.painted.back().contains(area));
+    EXPECT_TRUE((QRegion(area) - regions.painted.back()).isEmpty());
     framed.removeEventFilter(&regions);
 }

@@ -211,30 +211,35 @@ TEST(NumericIndicator, LooksPixelForPixelAsTheReadOnlySpinBox)
 
 // What reads back is what was set, as from the spin box: a whole number the
 // range cut comes back as set, a decimal one rounded to the decimals and
-// kept within the range; the range reads back and moves the value.
+// kept within the range; the range reads back and moves the value. Each row
+// sets its indicator to a value of its own first, so that no row depends on
+// the one before it.
 TEST(NumericIndicator, ReadsBackWhatWasSet)
 {
     LoadProgramPanels();
     const struct {
         const char* name;
         int control;
-        double set, shown, read;
+        double before, set, shown, read;
     } cases[] = {
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 515, 515, 515},
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -7.9, -7, -7},
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 5e9, 2147483647, 5e9},
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 2147483647, 2147483647, 2147483647},
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -5e9, -2147483647, -5e9},
-        {"PANEL_MEASURE", PANEL_MEASURE, 12.3456, 12.346, 12.346},
-        {"PANEL_MEASURE", PANEL_MEASURE, -2e9, -1e9, -1e9},
-        {"PANEL_TOLLO", PANEL_TOLLO, 0.00004, 0, 0},
-        {"PANEL_TOLLO", PANEL_TOLLO, -0.25, -0.25, -0.25},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0, 515, 515, 515},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0, -7.9, -7, -7},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0, 5e9, 2147483647, 5e9},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0, 2147483647, 2147483647, 2147483647},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, 0, -5e9, -2147483647, -5e9},
+        {"PANEL_MEASURE", PANEL_MEASURE, 0, 12.3456, 12.346, 12.346},
+        {"PANEL_MEASURE", PANEL_MEASURE, 0, -2e9, -1e9, -1e9},
+        {"PANEL_TOLLO", PANEL_TOLLO, 1, 0.00004, 0, 0},
+        {"PANEL_TOLLO", PANEL_TOLLO, 0, -0.25, -0.25, -0.25},
         // Not a number: the indicator keeps what it shows.
-        {"PANEL_TOLLO", PANEL_TOLLO, std::nan(""), -0.25, -0.25},
-        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, std::nan(""), -2147483647, -5e9},
+        {"PANEL_TOLLO", PANEL_TOLLO, -0.25, std::nan(""), -0.25, -0.25},
+        {"PANEL_MEASUREPIX", PANEL_MEASUREPIX, -5e9, std::nan(""), -2147483647, -5e9},
+        {"PANEL_MEASURE", PANEL_MEASURE, 7.5, std::nan(""), 7.5, 7.5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.set);
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.before) + " to " +
+                     std::to_string(c.set));
+        ASSERT_EQ(SetCtrlVal(pHandle, c.control, c.before), 0);
         ASSERT_EQ(SetCtrlVal(pHandle, c.control, c.set), 0);
         EXPECT_DOUBLE_EQ(indicatorNamed(pHandle, c.name)->value(), c.shown);
         EXPECT_DOUBLE_EQ(DoubleValue(pHandle, c.control), c.read);

@@ -6,6 +6,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "gui/strip_chart.h"
+#include "link/video_arrays.h"
 #include "link/line.h"
 #include "link/status_line.h"
 #include "platform/screen_fit.h"
@@ -38,7 +39,8 @@ std::string screenshotDir()
 
 // Saves the main window and checks that the file is a picture of it: the
 // window's size, drawn (many colours, not one blank fill), and with the
-// vendor label's blue frame on it. Returns the picture for comparisons.
+// vendor label's blue frame on it. Returns the picture for the tests' own
+// checks of what the graphs show.
 QImage saveMainWindow(const std::string& file)
 {
     const std::string path = screenshotDir() + "/" + file;
@@ -83,6 +85,34 @@ bool colourNear(const QImage& image, QPoint at, QRgb rgb, int reach = 2)
     return false;
 }
 
+// Where a graph's point (key, value) lies on a picture of the main window.
+QPoint onPicture(QCustomPlot* graph, double key, double value)
+{
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    const QPoint origin = graph->mapTo(panel, QPoint(0, 0));
+    return origin +
+           QPoint(int(graph->xAxis->coordToPixel(key)), int(graph->yAxis->coordToPixel(value)));
+}
+
+QCustomPlot* graphNamed(const char* name)
+{
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    return panel->findChild<QCustomPlot*>(QString::fromLatin1(name));
+}
+
+// Pixels of exactly `rgb` in a graph's plotting area on the picture.
+int pixelsOf(const QImage& image, QCustomPlot* graph, QRgb rgb)
+{
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    const QRect area =
+        graph->axisRect()->rect().translated(graph->mapTo(panel, QPoint(0, 0))) & image.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFFu) == (rgb & 0xFFFFFFu);
+    return n;
+}
+
 } // namespace
 
 class Screenshot : public ProgramTest {};
@@ -109,39 +139,40 @@ TEST_F(Screenshot, MainWindowWhileMeasuring)
 
     // The traces are where their values are: the limits in dark green and
     // the measured value in red, at the newest set, the oldest and one
-    // between, on the picture as saved (a value outside the zoomed view is
-    // not drawn).
-    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
-    auto* chart = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+    // between, on the picture as saved. The limits lie inside the zoomed
+    // view and are always compared; the measured value is compared where
+    // the view shows it away from its top and bottom edge (a line on the
+    // plotting area's edge is clipped).
+    QCustomPlot* chart = graphNamed("PANEL_STRIPCHART");
     ASSERT_NE(chart, nullptr);
-    const QPoint origin = chart->mapTo(panel, QPoint(0, 0));
+    const QRect area = chart->axisRect()->rect();
     const struct {
         int value; // place in a set
         QRgb colour;
         const char* trace;
-    } traces[] = {{0, 0x008000, "upper limit"},
-                  {1, 0x008000, "lower limit"},
-                  {3, 0xFF0000, "measured value"}};
+        bool always;
+    } traces[] = {{0, 0x008000, "upper limit", true},
+                  {1, 0x008000, "lower limit", true},
+                  {3, 0xFF0000, "measured value", false}};
     // The oldest set lies on the left axis line, which is drawn over it; the
     // next one is the leftmost the picture shows for sure.
+    int compared = 0;
     for (const int set : {1, 50, kHistorySets - 1}) {
         const double key = double(set - (kHistorySets - 1));
         for (const auto& t : traces) {
             SCOPED_TRACE(std::string(t.trace) + ", set " + std::to_string(set));
             const double value = arrayNORM[set * kTracesPerSet + t.value];
-            if (!chart->yAxis->range().contains(value))
-                continue;
-            // A value at the very top or bottom of the view lies on the
-            // plotting area's edge, where the line is clipped: which run of
-            // frames puts the newest value there depends on the machine's pace.
             const double y = chart->yAxis->coordToPixel(value);
-            const QRect area = chart->axisRect()->rect();
-            if (y < area.top() + 2 || y > area.bottom() - 2)
+            const bool inView = y >= area.top() + 2 && y <= area.bottom() - 2;
+            if (!t.always && !inView)
                 continue;
-            const QPoint at = origin + QPoint(int(chart->xAxis->coordToPixel(key)), int(y));
+            EXPECT_TRUE(inView) << value << " in the view";
+            const QPoint at = onPicture(chart, key, value);
             EXPECT_TRUE(colourNear(image, at, t.colour)) << "at " << at.x() << "," << at.y();
+            ++compared;
         }
     }
+    EXPECT_GE(compared, 6) << "both limits at three sets";
 }
 
 TEST_F(Screenshot, MainWindowWithEachPage)
@@ -201,7 +232,23 @@ TEST_F(Screenshot, VideoGraphInEachTrackingState)
         CallAfter(1.0, pressStop, nullptr);
         SimulateCtrlEvent(pHandle, PANEL_BTNVIDEO, EVENT_COMMIT); // until the stop
         Pump(0.2);
-        saveMainWindow("video-tracking-" + std::to_string(tracking) + ".png");
+        const QImage image = saveMainWindow("video-tracking-" + std::to_string(tracking) + ".png");
+        // The curves are drawn: the video signal red over the threshold in
+        // state 0, red in state 1 (over a line along 0, under the axis), and
+        // dark green in state 2 (over a red line along 0). A curve across
+        // the graph covers at least half its width in pixels where the
+        // other lies over it.
+        QCustomPlot* video = graphNamed("PANEL_GRAPHVIDEO");
+        ASSERT_NE(video, nullptr);
+        ASSERT_TRUE(video->isVisible());
+        const int width = video->axisRect()->width();
+        SCOPED_TRACE(tracking);
+        if (tracking != 2) {
+            EXPECT_GE(pixelsOf(image, video, 0xFF0000), width / 2) << "the red curve";
+        }
+        if (tracking != 1) {
+            EXPECT_GE(pixelsOf(image, video, 0x008000), width / 2) << "the green curve";
+        }
     }
 }
 
@@ -220,7 +267,23 @@ TEST_F(Screenshot, ThresholdPreviewOverTheStoredCurve)
     SimulateUserValue(pPara2, PARA2_DROPVTHDMODE, 1);
     SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 75);
     Pump(0.2);
-    saveMainWindow("threshold-preview.png");
+    const QImage image = saveMainWindow("threshold-preview.png");
+    // The preview is shown above the two curves, and its line lies where
+    // its points are: every 32nd point, away from the plotting area's top
+    // and bottom edge.
+    ASSERT_EQ(GetGraphPlotCount(pHandle, PANEL_GRAPHVIDEO), 3);
+    QCustomPlot* video = graphNamed("PANEL_GRAPHVIDEO");
+    ASSERT_NE(video, nullptr);
+    const QRect area = video->axisRect()->rect();
+    int compared = 0;
+    for (int i = 16; i < kVideoPoints; i += 32) {
+        const double y = video->yAxis->coordToPixel(thdArrayDYN[i]);
+        ASSERT_TRUE(y >= area.top() + 2 && y <= area.bottom() - 2) << "point " << i;
+        const QPoint at = onPicture(video, xArray[i], thdArrayDYN[i]);
+        EXPECT_TRUE(colourNear(image, at, 0x008000)) << "point " << i;
+        ++compared;
+    }
+    EXPECT_EQ(compared, kVideoPoints / 32);
 }
 
 // A service laptop's screen, smaller than the window: the window fits it,

@@ -262,3 +262,33 @@ TEST_F(StripChartTest, CoincidingTracesShowAndEachShowsAgainWhenTheyPart)
     EXPECT_TRUE(redAt(1, 600)) << "anaMax";
     EXPECT_FALSE(redAt(1, 375)); // between them, nothing
 }
+
+// A trace that holds one value over the whole history is drawn by the
+// program from its two ends only; the chart must look exactly as it does
+// with the trace's every point, wherever the value lies against the pixels
+// and the view.
+TEST_F(StripChartTest, AFlatTraceLooksAsItsEveryPointWouldDrawIt)
+{
+    DisplayPanel(pHandle);
+    SetCtrlVal(pHandle, PANEL_CHARTSELECT, 0); // the whole line, still
+    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
+    auto* plot = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+    ASSERT_NE(plot, nullptr);
+    for (const int value : {300, 333, 1000, 0}) {
+        SCOPED_TRACE(value);
+        for (int i = 0; i < kHistorySets; ++i)
+            frame(value);
+        const QImage drawn = plot->grab().toImage(); // draws what waits
+        // The measured value's trace (the fourth) holds one value: two points.
+        QCPGraph* measured = plot->graph(3);
+        ASSERT_EQ(measured->dataCount(), 2) << "the program drew it from its ends";
+        QVector<double> keys, values;
+        for (int i = 0; i < kHistorySets; ++i) {
+            keys << measured->data()->at(0)->key + i;
+            values << measured->data()->at(0)->value;
+        }
+        measured->setData(keys, values, true);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        EXPECT_EQ(plot->grab().toImage(), drawn);
+    }
+}
