@@ -271,14 +271,16 @@ TEST_F(StripChartTest, AFlatTraceLooksAsItsEveryPointWouldDrawIt)
 {
     DisplayPanel(pHandle);
     SetCtrlVal(pHandle, PANEL_CHARTSELECT, 0); // the whole line, still
-    auto* panel = static_cast<QWidget*>(PanelWidget(pHandle));
-    auto* plot = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
-    ASSERT_NE(plot, nullptr);
+    parameter[kRecAnalogMode] = 4;             // the analog traces apart from it
     for (const int value : {300, 333, 1000, 0}) {
         SCOPED_TRACE(value);
         for (int i = 0; i < kHistorySets; ++i)
             frame(value);
-        const QImage drawn = plot->grab().toImage(); // draws what waits
+        auto* panel = static_cast<QWidget*>(PanelWidget(pHandle)); // draws what waits
+        auto* plot = panel->findChild<QCustomPlot*>(QStringLiteral("PANEL_STRIPCHART"));
+        ASSERT_NE(plot, nullptr);
+        ASSERT_GT(plot->graphCount(), 3);
+        const QImage drawn = plot->grab().toImage();
         // The measured value's trace (the fourth) holds one value: two points.
         QCPGraph* measured = plot->graph(3);
         ASSERT_EQ(measured->dataCount(), 2) << "the program drew it from its ends";
