@@ -307,6 +307,9 @@ protected:
         sensor->setRamBank(0, RecordBank(0)); // the live frames report the record's setpoint
         const unsigned short oldSetpoint = parameter[kRecSetpoint];
         const std::pair<int, int> startValues(Ledge, Redge);
+        // What an earlier run left, perhaps from the other sensor, whose scans
+        // count on their own: shown until this run's first frame.
+        const unsigned short scansBefore = in0;
         shown_.clear();
         const double length = 0.4 + 0.001 * double(rng() % 600);
         const bool withTeach = rng() % 2 == 0;
@@ -340,7 +343,10 @@ protected:
                 << values.first << " " << values.second;
         // The scans shown never go back: no frame is shown twice or out of
         // turn, and no bank's words are shown as a frame.
-        for (std::size_t i = 1; i < scans_.size(); ++i)
+        std::size_t first = 0;
+        while (first < scans_.size() && scans_[first] == scansBefore)
+            ++first;
+        for (std::size_t i = first + 1; i < scans_.size(); ++i)
             EXPECT_GE(scans_[i], scans_[i - 1]) << "sample " << i;
         const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
         const Bank record0 = RecordBank(0);
