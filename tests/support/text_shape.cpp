@@ -2,9 +2,9 @@
 
 namespace karvo::test {
 
-bool StartsWithShape(const std::string& text, const std::string& shape)
+bool HasShape(const std::string& text, const std::string& shape)
 {
-    if (text.size() < shape.size())
+    if (text.size() != shape.size())
         return false;
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const bool fits = shape[i] == '#' ? text[i] >= '0' && text[i] <= '9' : text[i] == shape[i];
@@ -12,11 +12,6 @@ bool StartsWithShape(const std::string& text, const std::string& shape)
             return false;
     }
     return true;
-}
-
-bool HasShape(const std::string& text, const std::string& shape)
-{
-    return text.size() == shape.size() && StartsWithShape(text, shape);
 }
 
 } // namespace karvo::test

@@ -10,7 +10,5 @@ namespace karvo::test {
 // one decimal digit, every other character for itself. "2026-12-17" has the
 // shape "####-##-##".
 bool HasShape(const std::string& text, const std::string& shape);
-// True when `text` starts with something of that shape.
-bool StartsWithShape(const std::string& text, const std::string& shape);
 
 } // namespace karvo::test
