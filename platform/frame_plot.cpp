@@ -1,5 +1,7 @@
 #include "platform/frame_plot.h"
 
+#include <qcustomplot.h>
+
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>

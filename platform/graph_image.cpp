@@ -1,6 +1,7 @@
 // Pictures of the graphs for the operator: a graph drawn at its size on the
 // panel into a PNG file, which is written whole before it replaces an old one.
 #include "platform/files.h"
+#include "platform/frame_plot.h"
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
 

@@ -1,4 +1,5 @@
 #include "platform/graph_widget.h"
+#include "platform/frame_plot.h"
 #include "platform/qt_registry.h"
 #include "platform/trace_graph.h"
 

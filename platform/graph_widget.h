@@ -13,7 +13,6 @@
 // and drawn again only when an axis range, the size or the look changes.
 #pragma once
 
-#include "platform/frame_plot.h"
 #include "platform/test_hooks.h"
 
 #include <QPointer>
@@ -26,6 +25,8 @@ class QCPItemTracer;
 class QWidget;
 
 namespace karvo::platform {
+
+class FramePlot;
 
 struct GraphPlot {
     int handle = 0;

@@ -1,5 +1,6 @@
 // Graph operations: curves, rectangles, cursors and axis ranges on the
 // QCustomPlot widgets of the panel file.
+#include "platform/frame_plot.h"
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"

@@ -1,5 +1,7 @@
 #include "platform/item_changes.h"
 
+#include <qcustomplot.h>
+
 #include <algorithm>
 #include <cmath>
 

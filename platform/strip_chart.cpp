@@ -1,5 +1,6 @@
 // Strip chart: values arrive set by set (one value per trace) and scroll in
 // from the right; only the last points-per-screen points are kept.
+#include "platform/frame_plot.h"
 #include "platform/graph_widget.h"
 #include "platform/qt_registry.h"
 #include "platform/test_hooks.h"

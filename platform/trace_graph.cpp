@@ -1,6 +1,8 @@
 #include "platform/trace_graph.h"
 #include "platform/level_line.h"
 
+#include <qcustomplot.h>
+
 namespace karvo::platform {
 
 void TraceGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "sim/sim_sensor.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -26,9 +27,30 @@ using karvo::platform::BuildVersion;
 namespace {
 
 // "3.02.412": the program's version, then the number of commits.
-const std::regex kBuildVersion(R"(3\.02\.[0-9]+)");
+bool IsBuildVersion(const std::string& text)
+{
+    return text.rfind("3.02.", 0) == 0 && IsNumber(text.substr(5));
+}
+
+// "KARVO-Divar 3.02.412 (commit 0123456789ab)", "-modified" after the
+// commit when the tree had changes.
+bool IsBuildIdentity(const std::string& text)
+{
+    const std::string name = "KARVO-Divar ";
+    const std::size_t commit = text.find(" (commit ");
+    if (text.rfind(name, 0) != 0 || commit == std::string::npos ||
+        !IsBuildVersion(text.substr(name.size(), commit - name.size())))
+        return false;
+    const std::string hash = text.substr(commit + 9, 12);
+    const std::string end = text.substr(std::min(text.size(), commit + 9 + 12));
+    return hash.size() == 12 &&
+           std::all_of(hash.begin(), hash.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }) &&
+           (end == ")" || end == "-modified)");
+}
+
 // A log line's start: date and time to the millisecond.
-const std::string kLogTime = R"([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} )";
+const std::string kLogTime = "####-##-## ##:##:##.### ";
 
 struct CommandRun {
     int exitCode = -1;
@@ -53,11 +75,8 @@ CommandRun runCommand(const std::string& command)
 
 TEST(BuildIdentity, NamesTheVersionAndTheCommit)
 {
-    EXPECT_TRUE(std::regex_match(BuildVersion(), kBuildVersion)) << BuildVersion();
-    EXPECT_TRUE(std::regex_match(
-        BuildIdentity(),
-        std::regex(R"(KARVO-Divar 3\.02\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\))")))
-        << BuildIdentity();
+    EXPECT_TRUE(IsBuildVersion(BuildVersion())) << BuildVersion();
+    EXPECT_TRUE(IsBuildIdentity(BuildIdentity())) << BuildIdentity();
 }
 
 TEST(BuildIdentity, VersionOptionAnswersWithoutADisplay)
@@ -82,13 +101,13 @@ TEST(BuildIdentity, LogStartsWithTheBuildAndTimesEveryLine)
     std::istringstream log(run.output);
     std::string first;
     ASSERT_TRUE(std::getline(log, first)) << run.output;
-    EXPECT_TRUE(std::regex_match(first, std::regex(kLogTime + "karvo\\.build: .*"))) << first;
+    EXPECT_TRUE(StartsWithShape(first, kLogTime + "karvo.build: ")) << first;
     EXPECT_NE(first.find(BuildIdentity()), std::string::npos) << first;
     bool sawRequest = false;
     for (std::string line; std::getline(log, line);) {
         if (line.find("karvo.") == std::string::npos)
             continue; // not a log line (a sanitizer's report, say)
-        EXPECT_TRUE(std::regex_match(line, std::regex(kLogTime + ".*"))) << line;
+        EXPECT_TRUE(StartsWithShape(line, kLogTime)) << line;
         sawRequest = sawRequest || line.find(" karvo.link: TX 00 55 00 05 ") != std::string::npos;
     }
     EXPECT_TRUE(sawRequest) << run.output;

@@ -10,6 +10,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/program_run.h"
 #include "tests/support/text_files.h"
+#include "tests/support/text_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -399,13 +399,12 @@ TEST_F(CommandLine, LogWritesTheStatusTextsAndTheLineBytes)
     EXPECT_EQ(r.output.find("karvo.link"), std::string::npos) << "the log goes to its file only";
     // The first line names the build, and every line carries its time (Qt's
     // own messages land here too).
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^[^\n]*karvo\.build: KARVO-Divar 3\.02)")))
+    EXPECT_NE(log.substr(0, log.find('\n')).find("karvo.build: KARVO-Divar 3.02"),
+              std::string::npos)
         << log;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(
-            std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )")))
-            << line;
+        EXPECT_TRUE(StartsWithShape(line, "####-##-## ##:##:##.### ")) << line;
 }
 
 // A log that names the run's own file (here by another spelling) would
@@ -585,15 +584,13 @@ TEST_F(CommandLine, APortNamedUnderDevIsFound)
 // The rows of --monitor: lines of 20 fields whose first is the time.
 int monitorRows(const std::string& output, std::vector<long>* times = nullptr)
 {
-    const std::regex row(R"(^(\d+)(,[^,]*){19}$)");
     int rows = 0;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) {
+        if (IsMeasurementRow(line)) {
             ++rows;
             if (times)
-                times->push_back(std::stol(m[1]));
+                times->push_back(std::stol(line));
         }
     }
     return rows;
@@ -713,10 +710,9 @@ TEST_P(CommandLineMonitorFault, RowsStayWholeOnADisturbedLine)
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_EQ(monitorRows(r.output), c.rows) << r.output;
     // Every line that starts like a row (a time, then a comma) is a whole row.
-    const std::regex rowStart(R"(^\d+,)");
     std::istringstream in(r.output);
     for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, rowStart)) {
+        if (line.find(',') != std::string::npos && IsNumber(line.substr(0, line.find(',')))) {
             EXPECT_EQ(monitorRows(line), 1) << line;
         }
 }
@@ -789,10 +785,16 @@ TEST_F(CommandLine, MonitorEndsLikeItsFramesWhenItsReaderGoesAway)
     options.readerLines = 3; // the start, the header and one row
     const ProgramRun r = RunProgram(ProgramDir() + "/karvo-divar", options);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    const std::regex closing(R"(karvo-divar: output closed after (\d+) frames? from port )");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, closing)) << r.output;
-    EXPECT_GE(std::stoi(m[1]), 1) << r.output;
+    const std::string closing = "karvo-divar: output closed after ";
+    const std::size_t at = r.output.find(closing);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string rest = r.output.substr(at + closing.size());
+    const std::string frames = rest.substr(0, rest.find(' '));
+    ASSERT_TRUE(IsNumber(frames)) << r.output;
+    EXPECT_GE(std::stoi(frames), 1) << r.output;
+    const std::string after = rest.substr(frames.size());
+    EXPECT_EQ(after.rfind(frames == "1" ? " frame from port " : " frames from port ", 0), 0u)
+        << r.output;
     EXPECT_EQ(monitorRows(r.standardOutput), 1) << r.standardOutput;
     EXPECT_LT(r.seconds, 20) << "it ended at once, not at the time limit";
 }

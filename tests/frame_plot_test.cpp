@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QCoreApplication>
 #include <QImage>

@@ -8,12 +8,12 @@
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/text_shape.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,10 +100,9 @@ TEST_F(FullDisk, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn)
 // The monitor's rows: lines of 20 fields whose first is the time.
 int wholeRows(const std::string& text)
 {
-    const std::regex row(R"(^\d+(,[^,]*){19}$)");
     int rows = 0;
     for (const std::string& line : TextLines(text))
-        rows += std::regex_match(line, row);
+        rows += IsMeasurementRow(line);
     return rows;
 }
 

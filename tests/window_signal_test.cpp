@@ -16,6 +16,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/text_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -244,9 +244,8 @@ TEST_P(WindowUnderSignal, EndsAsAClose)
         EXPECT_EQ(text.back(), '\n') << "the last row is whole";
         const auto lines = TextLines(text);
         ASSERT_GE(lines.size(), 3u) << text;
-        const std::regex row(R"(^\d+(,[^,]*){19}$)");
         for (std::size_t i = 2; i < lines.size(); ++i)
-            EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
+            EXPECT_TRUE(IsMeasurementRow(lines[i])) << lines[i];
         break;
     }
     case Activity::Send: EXPECT_EQ(countOf(*sensor, 1), 2u) << "both banks, or none"; break;

@@ -11,4 +11,14 @@ namespace karvo::test {
 // shape "####-##-##".
 bool HasShape(const std::string& text, const std::string& shape);
 
+// True when `text` starts with the shape `shape` (as HasShape).
+bool StartsWithShape(const std::string& text, const std::string& shape);
+
+// True when `text` is one or more decimal digits and nothing else.
+bool IsNumber(const std::string& text);
+
+// True when `line` is a whole row of the monitor or a recording: its time
+// (a number), then 19 more fields.
+bool IsMeasurementRow(const std::string& line);
+
 } // namespace karvo::test
