@@ -381,7 +381,8 @@ TEST_P(CalibrationSteps, FromIdleThroughSaveAndSendToDiscard)
              expectShownCalibration(kSensorSlope, kSensorOffset);
              expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
          }},
-        {"tick object 1: calibration mode, the loop measures", [] { TickObject(1); },
+        {"tick object 1: calibration mode, the loop measures",
+         [this] { TickObject(1, 0.6, [this] { return requestsOf(8) > 3; }); },
          std::vector<std::string>{"Starting calibration...", "Calibration activated!", "Line Ok!"},
          [&] {
              expectMeasuring(1);
@@ -511,7 +512,8 @@ TEST_P(CalibrationSteps, UnansweredStartLeavesOnlyDiscard)
              expectParameterPageShown();
              expectEvalModeShown(kSensorEvalMode, kSensorEvalMode);
          }},
-        {"a new start", [] { TickObject(1); }, std::nullopt,
+        {"a new start", [this] { TickObject(1, 0.6, [this] { return requestsOf(8) > 3; }); },
+         std::nullopt,
          [&] {
              expectMeasuring(1);
              EXPECT_TRUE(sensor->calibrationMode());
@@ -675,7 +677,8 @@ TEST_P(CalibrationInRunLoop, DiscardInsideTheCalibrationsOwnLoopGetsTheSensorsAn
 {
     sensor->clearWire();
     const StatusLog log;
-    At(0.6, [] { press(CALIB_BTNDISCARD); });
+    // Inside the loop: once it has asked for a few raw frames.
+    When([this] { return requestsOf(8) > 3; }, [] { press(CALIB_BTNDISCARD); });
     SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when the loop ends
 
     EXPECT_EQ(OverlappingRequests(*sensor), "");
@@ -698,11 +701,12 @@ TEST_P(CalibrationInRunLoop, TickingTheOtherBoxStopsTheLoopWithoutANewStart)
 {
     sensor->clearWire();
     std::size_t rawAtTick = 0;
-    At(0.6, [&] {
-        PlaceObject(*sensor, 662);
-        rawAtTick = requestsOf(8);
-        SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP2, EVENT_LEFT_CLICK);
-    });
+    When([this] { return requestsOf(8) > 3; },
+         [&] {
+             PlaceObject(*sensor, 662);
+             rawAtTick = requestsOf(8);
+             SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP2, EVENT_LEFT_CLICK);
+         });
     SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when the loop ends
 
     EXPECT_EQ(OverlappingRequests(*sensor), "");
@@ -897,13 +901,17 @@ TEST_F(CalibrationPage, DiscardWhileTheStartOrTheFirstRawFrameIsAwaitedEndsTheCa
         late.delay = 0.6;
         sensor->setFault(late);
         sensor->clearWire();
+        // Discard once the sensor holds the request whose answer is late
+        // (0.6 s), also on a machine too busy to get it there at once.
         std::size_t requestsAtDiscard = 0;
-        At(0.4, [&] {
-            requestsAtDiscard = sensor->requests().size();
-            press(CALIB_BTNDISCARD);
-        });
-        At(3.0, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }); // in case
         const double start = Timer();
+        When([&] { return sensor->requests().size() >= 1 + c.rawRequests; },
+             [&] {
+                 requestsAtDiscard = sensor->requests().size();
+                 press(CALIB_BTNDISCARD);
+             },
+             2.0);
+        At(3.0, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }); // in case
         SimulateCtrlEvent(pCalib, CALIB_CHECKSTEP1, EVENT_LEFT_CLICK); // returns when all ended
 
         EXPECT_LT(Timer() - start, 2.5);

@@ -5,6 +5,7 @@
 // live values and keeps its pace; after Teach during the run every raw
 // request carries the taught setpoint.
 #include "tests/support/line_texts.h"
+#include "tests/support/loop_stop.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -184,8 +185,7 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     });
     for (int i = 4; i < 30; ++i)
         At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
-    At(1.6, [] { press(pHandle, PANEL_BTNSTOP); });
-    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+    RunFor(1.6);
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);
@@ -383,9 +383,8 @@ TEST_P(DisturbedLineTest, AFloodDoesNotDriveTheRunLoopFasterThanTheLine)
     });
     for (int i = 7; i < 30; ++i)
         At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
-    At(1.6, [] { press(pHandle, PANEL_BTNSTOP); });
     sensor->clearWire();
-    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+    RunFor(1.6);
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);
@@ -404,8 +403,7 @@ TEST_P(DisturbedLineTest, EveryRawRequestAfterTeachCarriesTheTaughtSetpoint)
 {
     sensor->clearWire();
     At(0.5, [] { press(pHandle, PANEL_BTNTEACH); });
-    At(1.2, [] { press(pHandle, PANEL_BTNSTOP); });
-    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+    RunFor(1.2);
 
     const unsigned short taught = sensor->ramBank(0)[kSetpointWord];
     ASSERT_NE(taught, kDisturbedBank0[kSetpointWord])

@@ -3,6 +3,7 @@
 // a file the operator named, written whole before it replaces an old one.
 #include "tests/support/file_names.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/loop_stop.h"
 #include "tests/support/output_file_test.h"
 
 #include "gui/export.h"
@@ -47,14 +48,6 @@ class ExportTest : public OutputFileTest {
 protected:
     ExportTest() : OutputFileTest("karvo-export") {}
 
-    // Runs the live loop for a moment, so that the chart holds real frames.
-    void RunFor(double seconds)
-    {
-        CallAfter(
-            seconds, [](void*) { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); },
-            nullptr);
-        SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
-    }
     // Presses an export button, naming `file` in the dialog.
     void Export(int button, const std::string& file)
     {

@@ -4,6 +4,7 @@
 // although ser2net's own configuration says 9600. Also the faults of a
 // network port: nothing listening, a name that does not resolve, a host
 // that does not answer, a server that goes away and comes back.
+#include "tests/support/loop_stop.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/ser2net.h"
@@ -124,8 +125,7 @@ TEST_P(NetworkPortTest, TheLiveLoopRuns)
     Start();
     ASSERT_TRUE(connected()) << StatusText();
     sensor->clearWire();
-    At(0.5, [] { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); });
-    SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+    RunFor(0.5);
     const std::vector<int> commands = RequestCommands(*sensor);
     EXPECT_GT(std::count(commands.begin(), commands.end(), 8), 10) << "raw frames asked";
     EXPECT_NE(StatusText(), "Timeout RS232-Line!");

@@ -2,6 +2,7 @@
 // recording, the parameter file) asks for the name in the file dialog: a
 // cancelled dialog writes nothing, a refused overwrite keeps the old file,
 // an agreed one replaces it. One table of writer and outcome.
+#include "tests/support/loop_stop.h"
 #include "tests/support/output_file_test.h"
 
 #include "gui/export.h"
@@ -56,8 +57,7 @@ const Writer kWriters[] = {
          EXPECT_EQ(IsRecording(), 0);
          EXPECT_EQ(recordButton(), 0);
          // A run afterwards records nothing either.
-         CallAfter(0.2, [](void*) { click(pHandle, PANEL_BTNSTOP); }, nullptr);
-         SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
+         RunFor(0.2);
      },
      [](const std::string& path) {
          EXPECT_EQ(IsRecording(), 1);

@@ -82,8 +82,9 @@ TEST_F(PlatformEvents, StopIsPressedByMouseKeyboardAndAssistiveTools)
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    Pump(0.3); // the press is animated: it lets go a moment later
-    ASSERT_FALSE(g_events.empty());
+    // The press is animated: it lets go a moment later.
+    ASSERT_TRUE(PumpUntil([] { return !g_events.empty() && g_events.back() == EVENT_COMMIT; }))
+        << g_events.size();
     EXPECT_EQ(g_events.front(), EVENT_LEFT_CLICK);
     EXPECT_EQ(g_events.back(), EVENT_COMMIT);
 }

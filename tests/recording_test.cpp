@@ -3,6 +3,7 @@
 // end of the program closes the file, and a failed write ends the recording
 // but keeps what was written.
 #include "tests/support/file_names.h"
+#include "tests/support/loop_stop.h"
 #include "tests/support/text_shape.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/output_file_test.h"
@@ -64,6 +65,8 @@ protected:
     static void PressRun() { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); }
     static void PressStop() { SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK); }
     static int RecordButton() { return IntValue(pHandle, PANEL_TOGGBTN_RECORD); }
+    // Lines in the file so far: its start, the header, a row a frame.
+    static std::size_t linesIn(const std::string& name) { return TextLines(ReadText(name)).size(); }
     void StartRecording(const std::string& name)
     {
         script.file = name;
@@ -92,8 +95,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     EXPECT_EQ(StatusText(), "Recording to frames.csv");
 
     sensor->clearWire();
-    At(0.5, [] { PressStop(); });
-    PressRun();
+    RunFor(0.5, [this] { return linesIn(file) >= 12; });
     const std::size_t frames = sensor->replies().size();
     const std::vector<std::string> rows = rowsOf(ReadText(file));
     PressRecord(); // off
@@ -136,8 +138,7 @@ TEST_F(RecordingTest, EveryShownFrameBecomesARowUntilRecordIsSwitchedOff)
     EXPECT_EQ(last[19], InsideTolerance(CurrentToleranceBand()) ? "inside" : "outside");
 
     // Frames of a later run go to no file.
-    At(0.2, [] { PressStop(); });
-    PressRun();
+    RunFor(0.2);
     EXPECT_EQ(rowsOf(ReadText(file)).size(), rows.size());
 }
 
@@ -145,10 +146,11 @@ TEST_F(RecordingTest, RowsAreInTheFileWhileTheRecordingRuns)
 {
     StartRecording(file);
     std::size_t rowsDuring = 0;
-    At(0.5, [&] {
-        rowsDuring = rowsOf(ReadText(file)).size();
-        PressStop();
-    });
+    When([this] { return linesIn(file) >= 12; },
+         [&] {
+             rowsDuring = rowsOf(ReadText(file)).size();
+             PressStop();
+         });
     PressRun();
     EXPECT_GT(rowsDuring, 10u);
     EXPECT_EQ(IsRecording(), 1) << "stopping the loop does not end the recording";
@@ -164,8 +166,7 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
         parameter[kRecTolUp] = band;
         parameter[kRecTolLo] = band;
         StartRecording(file);
-        At(0.3, [] { PressStop(); });
-        PressRun();
+        RunFor(0.3, [this] { return linesIn(file) >= 6; });
         PressRecord(); // off
         const auto rows = rowsOf(ReadText(file));
         ASSERT_GE(rows.size(), 5u);
@@ -186,8 +187,7 @@ TEST_F(RecordingTest, ToleranceColumnFollowsTheLimits)
 TEST_F(RecordingTest, ClosingTheProgramClosesTheFile)
 {
     StartRecording(file);
-    At(0.3, [] { PressStop(); });
-    PressRun();
+    RunFor(0.3);
     SimulatePanelClose(pHandle); // stops, closes the port, ends the event loop
     ShutDown();
     pHandle = 0;

@@ -1,6 +1,7 @@
 // The run loop on the wire and on the panel: one request outstanding, bank 0
 // as payload, Stop, the time-outs, a port change, a vanished port and closing
 // the main panel while it runs.
+#include "tests/support/loop_stop.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/status_log.h"
 
@@ -296,8 +297,7 @@ TEST_F(RunLoopTest, NoiseAndForeignFramesDoNotStopTheLoop)
         sensor->setFault(noise);
     });
     At(0.4, [&] { Ledge = 0; }); // only a good frame after the faults can bring it back
-    At(1.0, [] { PressStop(); });
-    PressRun();
+    RunFor(1.0);
 
     EXPECT_EQ(StatusText(), "Line Ok!");
     EXPECT_EQ(Ledge, 300);
@@ -371,8 +371,7 @@ TEST_F(TwoPortRunLoopTest, VanishedPortEndsTheLoopAndAnotherPortTakesOver)
     SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
     EXPECT_EQ(StatusText(), second->identity().firmwareText);
     second->clearWire();
-    At(0.3, [] { PressStop(); });
-    PressRun();
+    RunFor(0.3);
     EXPECT_GT(rawOnly(second->replies()).size(), 10u);
     EXPECT_EQ(Ledge, 300);
     EXPECT_EQ(loopLocks(), kLoopControlsBack);
@@ -385,16 +384,14 @@ protected:
 
 TEST_F(HistoryRunLoopTest, NewRunContinuesTheHistory)
 {
-    At(0.5, [] { PressStop(); });
-    PressRun();
+    RunFor(0.5);
     const double first = sensor->live().mvalue;
 
     sim::LiveOverride moved = sensor->liveOverride();
     moved.left = 200;
     moved.right = 900;
     sensor->setLive(moved);
-    At(0.5, [] { PressStop(); });
-    PressRun();
+    RunFor(0.5);
     const double second = sensor->live().mvalue;
     ASSERT_NE(first, second);
 

@@ -3,35 +3,9 @@
 
 #include "platform/ui.h"
 
-#include <cstdint>
-
 namespace karvo::test {
 
 namespace {
-
-constexpr double kPressAgainAfter = 0.25;
-
-std::uintptr_t g_calls = 0;   // WithStopAfter calls so far
-std::uintptr_t g_running = 0; // the call whose action has not returned; 0: none
-bool g_pressed = false;       // Stop was pressed for that call
-
-void pressStopButton()
-{
-    g_pressed = true;
-    SimulateCtrlEvent(pHandle, PANEL_BTNSTOP, EVENT_LEFT_CLICK);
-}
-
-// On a loaded machine the press can come while the calibration command is
-// still on the line, before the loop that it should end has begun; the loop
-// would then never end. So while the action runs, Stop is pressed again. A
-// press scheduled for a call whose action has returned does nothing.
-void pressStop(void* call)
-{
-    if (reinterpret_cast<std::uintptr_t>(call) != g_running)
-        return;
-    pressStopButton();
-    CallAfter(kPressAgainAfter, pressStop, call);
-}
 
 int stepBox(int object)
 {
@@ -39,18 +13,6 @@ int stepBox(int object)
 }
 
 } // namespace
-
-void WithStopAfter(double seconds, const std::function<void()>& action)
-{
-    g_running = ++g_calls;
-    g_pressed = false;
-    CallAfter(seconds, pressStop, reinterpret_cast<void*>(g_running));
-    action();
-    g_running = 0;
-    // No loop ran, so the action returned before its Stop: press it now.
-    if (!g_pressed)
-        pressStopButton();
-}
 
 void PlaceObject(sim::SimSensor& sensor, unsigned short width)
 {
@@ -62,15 +24,10 @@ void PlaceObject(sim::SimSensor& sensor, unsigned short width)
     sensor.setLive(live);
 }
 
-void TickObject(int object, double seconds)
+void TickObject(int object, double seconds, const std::function<bool()>& until)
 {
-    WithStopAfter(seconds,
-                  [object] { SimulateCtrlEvent(pCalib, stepBox(object), EVENT_LEFT_CLICK); });
-}
-
-void RunFor(double seconds)
-{
-    WithStopAfter(seconds, [] { SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); });
+    WithStopAfter(
+        seconds, [object] { SimulateCtrlEvent(pCalib, stepBox(object), EVENT_LEFT_CLICK); }, until);
 }
 
 void AcceptObject(int object, unsigned short size)

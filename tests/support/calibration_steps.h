@@ -4,15 +4,11 @@
 #pragma once
 
 #include "sim/sim_sensor.h"
+#include "tests/support/loop_stop.h"
 
 #include <functional>
 
 namespace karvo::test {
-
-// Runs `action` (which runs a loop) and presses Stop about `seconds` after
-// the start; returns when both have happened (an action that returns sooner,
-// having run no loop, gets its Stop at once).
-void WithStopAfter(double seconds, const std::function<void()>& action);
 
 // A still object of `width` pixels in the light band (the sensor measures
 // the width in calibration mode).
@@ -20,9 +16,8 @@ void PlaceObject(sim::SimSensor& sensor, unsigned short width);
 
 // Ticks the step box of object 1 or 2 with the mouse. The first tick of a
 // calibration starts it and its run loop, which measures for `seconds`.
-void TickObject(int object, double seconds = 0.6);
-// Run, measuring for `seconds`.
-void RunFor(double seconds = 0.6);
+// Given `until`, the loop measures until that holds too (WithStopAfter).
+void TickObject(int object, double seconds = 0.6, const std::function<bool()>& until = {});
 // Sets the nominal size of object 1 or 2 and presses its accept button.
 void AcceptObject(int object, unsigned short size);
 

@@ -231,6 +231,17 @@ void ProgramTest::At(double seconds, std::function<void()> action)
         &actions_.back());
 }
 
+void ProgramTest::When(std::function<bool()> condition, std::function<void()> action, double atMost)
+{
+    const double giveUp = Timer() + atMost;
+    At(0.01, [this, condition, action, giveUp] {
+        if (condition() || Timer() >= giveUp)
+            action();
+        else
+            When(condition, action, giveUp - Timer());
+    });
+}
+
 void ProgramTest::DropPendingActions()
 {
     for (const auto& action : actions_)

@@ -81,6 +81,11 @@ protected:
     // Runs `action` about `seconds` from now, inside whatever wait or loop
     // processes events then (an operator's press in the middle of a wait).
     void At(double seconds, std::function<void()> action);
+    // Runs `action` once `condition` holds (looked at every 10 ms inside the
+    // waits and loops that process events), or after `atMost` seconds
+    // without it: a press that must come inside a phase whose start a busy
+    // machine delays.
+    void When(std::function<bool()> condition, std::function<void()> action, double atMost = 10.0);
     // Drops the actions that At scheduled and that have not run yet (an
     // "in case" press that was not needed), so that they cannot reach what
     // the test does next.
