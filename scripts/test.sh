@@ -12,8 +12,9 @@ start=$SECONDS
 stage "install what is missing" scripts/install-deps.sh
 stage "build" scripts/build.sh build
 # The tests mostly wait on the program and the simulated sensor (their
-# processes use about a sixth of a processor each), so three test processes
-# run per processor; a wait they check has its margin on a busy machine too.
+# processes use about a sixth of a processor each), so six test processes run
+# per processor; a test waits for what it checks, so it passes on a machine
+# busier than that too (measured up to eight per processor).
 stage "tests, each in its own process" \
-  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(( $(nproc) * 3 ))" --output-on-failure --timeout 120'
+  bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(( $(nproc) * 6 ))" --output-on-failure --timeout 120'
 echo "== scripts/test.sh: $((SECONDS - start)) s"
