@@ -450,43 +450,54 @@ TEST_F(CommandLine, ASensorsWordTheWindowWouldRepairIsBackedUpAndRestoredExactly
 
 // A file's word the window would repair is sent and compared unchanged,
 // and named with its range.
-TEST_F(CommandLine, AFilesWordTheWindowWouldRepairIsSentAndComparedAsItIs)
-{
-    const struct {
-        const char* what;
-        std::size_t word; // in the file, from 0
-        unsigned value;
-        const char* warning;
-    } cases[] = {
-        {"right edge beyond the line", sim::kEvalRight, 3000,
-         "the file's Right edge is 3000, outside 1 to 1024; kept as it is (the window would "
-         "show 1024)"},
-        {"left edge 0", sim::kEvalLeft, 0,
-         "is 0, outside 1 to 1024; kept as it is (the window "
-         "would show 1)"},
-        {"analog mode beyond its list", sim::kAnalogMode, 9,
-         "is 9, outside 0 to 4; kept as it is (the window would show 0)"},
-        {"static threshold below its range", sim::kStaticThreshold, 3,
-         "is 3, outside 10 to 950; kept as it is (the window would show 10)"},
-        {"slope beyond its range (two words)", 15 + sim::kSlopeHigh, 1,
-         "is 66560, outside 0 to 65534; kept as it is (the window would show 1024)"},
-    };
-    const auto factory = bankWords(sensor->ramBank(0), sensor->ramBank(1));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto words = factory;
-        words[c.word] = c.value;
-        WriteText(path("odd.dat"), fileOf(words));
-        const ProgramRun send = run({"--port", port(), "--send", path("odd.dat")});
-        EXPECT_EQ(send.exitCode, 0) << send.output;
-        EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), words);
-        EXPECT_NE(send.output.find(c.warning), std::string::npos) << send.output;
-        EXPECT_EQ(countLines(send.output, "warning:"), 1) << send.output;
+struct OddWordCase {
+    const char* name;
+    std::size_t word; // in the file, from 0
+    unsigned value;
+    const char* warning;
+};
 
-        const ProgramRun compare = run({"--port", port(), "--compare", path("odd.dat")});
-        EXPECT_EQ(compare.exitCode, 0) << compare.output;
-    }
+void PrintTo(const OddWordCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class CommandLineOddWord : public CommandLine, public ::testing::WithParamInterface<OddWordCase> {};
+
+TEST_P(CommandLineOddWord, IsSentAndComparedAsItIs)
+{
+    const OddWordCase& c = GetParam();
+    auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    words[c.word] = c.value;
+    WriteText(path("odd.dat"), fileOf(words));
+    const ProgramRun send = run({"--port", port(), "--send", path("odd.dat")});
+    EXPECT_EQ(send.exitCode, 0) << send.output;
+    EXPECT_EQ(bankWords(sensor->ramBank(0), sensor->ramBank(1)), words);
+    EXPECT_NE(send.output.find(c.warning), std::string::npos) << send.output;
+    EXPECT_EQ(countLines(send.output, "warning:"), 1) << send.output;
+
+    const ProgramRun compare = run({"--port", port(), "--compare", path("odd.dat")});
+    EXPECT_EQ(compare.exitCode, 0) << compare.output;
+}
+
+// A file's word that the window would repair: the command line keeps it.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    AFilesWordTheWindowWouldRepair, CommandLineOddWord,
+    ::testing::Values(
+        OddWordCase{"RightEdgeBeyondTheLine", sim::kEvalRight, 3000,
+                    "the file's Right edge is 3000, outside 1 to 1024; kept as it is (the window "
+                    "would show 1024)"},
+        OddWordCase{"LeftEdge0", sim::kEvalLeft, 0,
+                    "is 0, outside 1 to 1024; kept as it is (the window would show 1)"},
+        OddWordCase{"AnalogModeBeyondItsList", sim::kAnalogMode, 9,
+                    "is 9, outside 0 to 4; kept as it is (the window would show 0)"},
+        OddWordCase{"StaticThresholdBelowItsRange", sim::kStaticThreshold, 3,
+                    "is 3, outside 10 to 950; kept as it is (the window would show 10)"},
+        OddWordCase{"SlopeBeyondItsRangeTwoWords", 15 + sim::kSlopeHigh, 1,
+                    "is 66560, outside 0 to 65534; kept as it is (the window would show 1024)"}),
+    [](const ::testing::TestParamInfo<OddWordCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 struct SignalCase {
     const char* name;
@@ -631,50 +642,62 @@ TEST_F(CommandLine, MonitorEndsAfterAWholeRowOnASignal)
 
 // Backup and restore on a disturbed line still move the sensor's exact
 // words: noise ahead of a reply, a torn or long reply, a slow EEPROM.
-TEST_F(CommandLine, BackupAndRestoreOnADisturbedLineMoveTheExactWords)
+struct DisturbedBankCase {
+    const char* name;
+    sim::Fault::Kind kind;
+    int command;
+    bool eeprom;
+};
+
+void PrintTo(const DisturbedBankCase& c, std::ostream* os)
 {
-    const struct {
-        const char* what;
-        sim::Fault::Kind kind;
-        int command;
-        bool eeprom;
-    } cases[] = {
-        {"noise ahead of a bank", sim::Fault::Kind::NoiseAhead, 2, false},
-        {"torn bank", sim::Fault::Kind::TornReply, 2, false},
-        {"long bank reply", sim::Fault::Kind::LongReply, 2, false},
-        {"noise ahead of an EEPROM bank", sim::Fault::Kind::NoiseAhead, 4, true},
-        {"slow EEPROM", sim::Fault::Kind::SlowEeprom, 3, true},
-    };
-    const auto factory = bankWords(sensor->ramBank(0), sensor->ramBank(1));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        sensor->clearFaults();
-        sim::Fault fault;
-        fault.kind = c.kind;
-        fault.command = c.command;
-        fault.length = 9;
-        fault.busy = 0.3;
-        sensor->setFault(fault);
-        auto words = factory;
-        words[sim::kSetpoint] = 611;
-        words[15 + sim::kOffsetHigh] = 1;
-        WriteText(path("new.dat"), fileOf(words));
-        std::vector<std::string> send = {"--port", port(), "--send", path("new.dat")};
-        std::vector<std::string> get = {"--port", port(), "--get", path("back.dat")};
-        if (c.eeprom) {
-            send.push_back("--eeprom");
-            get.push_back("--eeprom");
-        }
-        const ProgramRun sent = run(send);
-        EXPECT_EQ(sent.exitCode, 0) << sent.output;
-        const ProgramRun got = run(get);
-        EXPECT_EQ(got.exitCode, 0) << got.output;
-        EXPECT_EQ(fileWords(path("back.dat")), words);
-        const auto held = c.eeprom ? bankWords(sensor->eepromBank(0), sensor->eepromBank(1))
-                                   : bankWords(sensor->ramBank(0), sensor->ramBank(1));
-        EXPECT_EQ(held, words);
-    }
+    *os << c.name;
 }
+
+class CommandLineDisturbedBank : public CommandLine,
+                                 public ::testing::WithParamInterface<DisturbedBankCase> {};
+
+// A backup and a restore on a disturbed line move the exact words.
+TEST_P(CommandLineDisturbedBank, BackupAndRestoreMoveTheExactWords)
+{
+    const DisturbedBankCase& c = GetParam();
+    sim::Fault fault;
+    fault.kind = c.kind;
+    fault.command = c.command;
+    fault.length = 9;
+    fault.busy = 0.3;
+    sensor->setFault(fault);
+    auto words = bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    words[sim::kSetpoint] = 611;
+    words[15 + sim::kOffsetHigh] = 1;
+    WriteText(path("new.dat"), fileOf(words));
+    std::vector<std::string> send = {"--port", port(), "--send", path("new.dat")};
+    std::vector<std::string> get = {"--port", port(), "--get", path("back.dat")};
+    if (c.eeprom) {
+        send.push_back("--eeprom");
+        get.push_back("--eeprom");
+    }
+    const ProgramRun sent = run(send);
+    EXPECT_EQ(sent.exitCode, 0) << sent.output;
+    const ProgramRun got = run(get);
+    EXPECT_EQ(got.exitCode, 0) << got.output;
+    EXPECT_EQ(fileWords(path("back.dat")), words);
+    const auto held = c.eeprom ? bankWords(sensor->eepromBank(0), sensor->eepromBank(1))
+                               : bankWords(sensor->ramBank(0), sensor->ramBank(1));
+    EXPECT_EQ(held, words);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommandLineDisturbedBank,
+    ::testing::Values(
+        DisturbedBankCase{"NoiseAheadOfABank", sim::Fault::Kind::NoiseAhead, 2, false},
+        DisturbedBankCase{"TornBank", sim::Fault::Kind::TornReply, 2, false},
+        DisturbedBankCase{"LongBankReply", sim::Fault::Kind::LongReply, 2, false},
+        DisturbedBankCase{"NoiseAheadOfAnEepromBank", sim::Fault::Kind::NoiseAhead, 4, true},
+        DisturbedBankCase{"SlowEeprom", sim::Fault::Kind::SlowEeprom, 3, true}),
+    [](const ::testing::TestParamInfo<DisturbedBankCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 struct MonitorFault {
     const char* name;
