@@ -30,6 +30,15 @@ using sim::Fault;
 
 namespace {
 
+// Raw-frame requests the sensor has received since its wire was cleared.
+std::size_t rawRequests(const sim::SimSensor& sensor)
+{
+    std::size_t n = 0;
+    for (const WireRequest& r : WireRequests(sensor))
+        n += r.command == 8;
+    return n;
+}
+
 // The sensor's banks of the report that started this work.
 const Bank kDisturbedBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};
 const Bank kDisturbedBank1 = {33,  101, 102, 103,  104, 105,   106, 107,
@@ -169,23 +178,26 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
 {
     std::vector<std::pair<int, int>> shown;
     sensor->clearWire();
-    At(0.2, [&] {
-        Fault ahead = replyFault(Fault::Kind::NoiseAhead, 8, 3);
-        ahead.count = 5;
-        sensor->setFault(ahead);
-        Fault garbage = replyFault(Fault::Kind::Garbage, 8);
-        garbage.count = 3;
-        garbage.skip = 2;
-        sensor->setFault(garbage);
-        Fault torn = replyFault(Fault::Kind::TornReply, 8, 20);
-        torn.count = 3;
-        torn.gap = 0.02;
-        torn.skip = 4;
-        sensor->setFault(torn);
-    });
-    for (int i = 4; i < 30; ++i)
-        At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
-    RunFor(1.6);
+    // The faults come, and the values shown are looked at every 50 ms, once
+    // the loop shows its first frame.
+    When([] { return Ledge == 300; },
+         [&] {
+             Fault ahead = replyFault(Fault::Kind::NoiseAhead, 8, 3);
+             ahead.count = 5;
+             sensor->setFault(ahead);
+             Fault garbage = replyFault(Fault::Kind::Garbage, 8);
+             garbage.count = 3;
+             garbage.skip = 2;
+             sensor->setFault(garbage);
+             Fault torn = replyFault(Fault::Kind::TornReply, 8, 20);
+             torn.count = 3;
+             torn.gap = 0.02;
+             torn.skip = 4;
+             sensor->setFault(torn);
+             for (int i = 0; i < 26; ++i)
+                 At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+         });
+    RunFor(1.6, [&] { return shown.size() == 26 && rawRequests(*sensor) > 20; });
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);
@@ -195,10 +207,7 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     EXPECT_EQ(StatusText(), "Line Ok!");
     // One request per frame time and a little, failed frames included: at
     // 19200 baud an exchange of two frames takes 37.5 ms.
-    std::size_t raw = 0;
-    for (const WireRequest& r : WireRequests(*sensor))
-        raw += r.command == 8;
-    EXPECT_GT(raw, 20u);
+    EXPECT_GT(rawRequests(*sensor), 20u);
     EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
@@ -373,18 +382,21 @@ TEST_P(DisturbedLineTest, ASendToABusyEepromLeavesTheNextAnswersTheSensorsOwn)
 TEST_P(DisturbedLineTest, AFloodDoesNotDriveTheRunLoopFasterThanTheLine)
 {
     std::vector<std::pair<int, int>> shown;
-    At(0.3, [&] {
-        Fault flood;
-        flood.kind = Fault::Kind::Flood;
-        flood.length = 2048;
-        flood.interval = 0.002;
-        flood.count = 400;
-        sensor->setFault(flood);
-    });
-    for (int i = 7; i < 30; ++i)
-        At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+    // The flood comes, and the values shown are looked at every 50 ms, once
+    // the loop shows its first frame.
+    When([] { return Ledge == 300; },
+         [&] {
+             Fault flood;
+             flood.kind = Fault::Kind::Flood;
+             flood.length = 2048;
+             flood.interval = 0.002;
+             flood.count = 400;
+             sensor->setFault(flood);
+             for (int i = 1; i < 24; ++i)
+                 At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
+         });
     sensor->clearWire();
-    RunFor(1.6);
+    RunFor(1.6, [&] { return shown.size() == 23 && rawRequests(*sensor) > 10; });
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);

@@ -92,13 +92,26 @@ TEST_P(ExchangeNestingTest, SecondGetDuringAGet)
 TEST_P(ExchangeNestingTest, TeachAndResetDuringTheRunLoop)
 {
     sensor->clearWire();
-    At(0.3, [] { SimulateCtrlEvent(pHandle, PANEL_BTNTEACH, EVENT_COMMIT); });
-    At(0.8, [] { SimulateCtrlEvent(pHandle, PANEL_BTNRESET, EVENT_COMMIT); });
+    // Teach once the loop runs, Reset some frames later, Stop once the loop
+    // went on after both.
+    const auto rawAfterReset = [this] {
+        const std::vector<int> commands = RequestCommands(*sensor);
+        return std::count(std::find(commands.begin(), commands.end(), 11), commands.end(), 8);
+    };
     std::size_t rawBeforeStop = 0;
-    At(1.4, [&] {
-        rawBeforeStop = requestsOf(8);
-        pressStop();
-    });
+    When([this] { return requestsOf(8) > 2; },
+         [&] {
+             SimulateCtrlEvent(pHandle, PANEL_BTNTEACH, EVENT_COMMIT);
+             When([this] { return requestsOf(8) > 12; },
+                  [&] {
+                      SimulateCtrlEvent(pHandle, PANEL_BTNRESET, EVENT_COMMIT);
+                      When([&] { return rawAfterReset() > 3 && requestsOf(8) > 20; },
+                           [&] {
+                               rawBeforeStop = requestsOf(8);
+                               pressStop();
+                           });
+                  });
+         });
     const StatusLog log;
     press(PANEL_STARTFOCUS);
 
@@ -106,9 +119,7 @@ TEST_P(ExchangeNestingTest, TeachAndResetDuringTheRunLoop)
     EXPECT_EQ(requestsOf(6), 1u);
     EXPECT_EQ(requestsOf(11), 1u);
     // The loop went on after both: raw frames after the reset's request.
-    const std::vector<int> commands = RequestCommands(*sensor);
-    const auto reset = std::find(commands.begin(), commands.end(), 11);
-    EXPECT_GT(std::count(reset, commands.end(), 8), 3);
+    EXPECT_GT(rawAfterReset(), 3);
     EXPECT_GT(rawBeforeStop, 20u);
     // Teach read bank 0 back: the sensor's, with the taught setpoint.
     EXPECT_EQ(parameter[kRecSetpoint], sensor->ramBank(0)[sim::kSetpoint]);

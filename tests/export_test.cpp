@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ExportTest, StripChartCsvHoldsTheHundredSetsOldestFirst)
 {
-    RunFor(0.4);
+    RunFor(0.4, [] { return stripChartFrames > 5; });
     Export(PANEL_BTNCHARTCSV, path("chart.csv"));
 
     EXPECT_EQ(script.fileCalls, 1);

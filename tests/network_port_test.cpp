@@ -125,7 +125,11 @@ TEST_P(NetworkPortTest, TheLiveLoopRuns)
     Start();
     ASSERT_TRUE(connected()) << StatusText();
     sensor->clearWire();
-    RunFor(0.5);
+    const auto rawAsked = [this] {
+        const std::vector<int> commands = RequestCommands(*sensor);
+        return std::count(commands.begin(), commands.end(), 8);
+    };
+    RunFor(0.5, [&] { return rawAsked() > 10; });
     const std::vector<int> commands = RequestCommands(*sensor);
     EXPECT_GT(std::count(commands.begin(), commands.end(), 8), 10) << "raw frames asked";
     EXPECT_NE(StatusText(), "Timeout RS232-Line!");

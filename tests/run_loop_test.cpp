@@ -332,12 +332,14 @@ TEST_F(TwoPortRunLoopTest, PortChangeWhileRunningConnectsTheNewPortThenStops)
     second->setRamBank(0, secondBank0);
     double changed = 0;
     unsigned short asked = 0;
-    At(0.5, [&] {
-        changed = sim::monotonicSeconds();
-        asked = parameter[kRecDynPower];
-        parameter[kRecDynPower] = 1234;
-        SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
-    });
+    // The change comes once port 1 was asked for three raw frames.
+    When([this] { return rawOnly(sensor->requests()).size() > 2; },
+         [&] {
+             changed = sim::monotonicSeconds();
+             asked = parameter[kRecDynPower];
+             parameter[kRecDynPower] = 1234;
+             SimulateUserValue(pHandle, PANEL_DROPDCOM, 2);
+         });
     PressRun();
 
     EXPECT_EQ(com, 2);

@@ -162,11 +162,13 @@ TEST_F(VideoLoopTest, PassesReadTheVideoSignalUntilStopInEitherThresholdMode)
             v = kOld;
         sensor->clearWire();
 
+        // Stop once two passes were asked for.
         std::vector<int> locksDuring;
-        At(0.5, [&] {
-            locksDuring = videoLocks();
-            PressStop();
-        });
+        When([&] { return wire(*sensor).size() >= 2 * kPass.size(); },
+             [&] {
+                 locksDuring = videoLocks();
+                 PressStop();
+             });
         PressVideo();
 
         EXPECT_EQ(locksDuring, kAllDimmed);
@@ -504,26 +506,31 @@ TEST_F(VideoLoopTest, TheSliderDuringTheRunLoopEndsItOnlyInMode1)
     for (const Case c : {Case{1, true}, Case{0, false}}) {
         SCOPED_TRACE(testing::Message() << "threshold mode " << c.mode);
         ChooseThresholdMode(c.mode);
+        // The slider moves once the loop runs; Stop comes 0.9 s later, unless
+        // the loop ended before.
         std::size_t rawAtSlider = 0;
         int stripChartShown = -1;
-        At(0.3, [&] {
-            rawAtSlider = rawRequests();
-            SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 40); // press and value change
-            stripChartShown = Attribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE);
-        });
-        At(1.2, [] { PressStop(); });
-        const double start = sim::monotonicSeconds();
+        bool stopCame = false;
+        When([this] { return rawRequests() >= 2; },
+             [&] {
+                 rawAtSlider = rawRequests();
+                 SimulateUserValue(pPara2, PARA2_SLIDEVIDEOTHRESHOLD, 40); // press and value change
+                 stripChartShown = Attribute(pHandle, PANEL_STRIPCHART, ATTR_VISIBLE);
+                 At(0.9, [&] {
+                     stopCame = true;
+                     PressStop();
+                 });
+             });
         SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT);
-        const double ran = sim::monotonicSeconds() - start;
 
         // The video graph takes the strip chart's place in either mode.
         EXPECT_EQ(stripChartShown, 0);
         EXPECT_EQ(Attribute(pHandle, PANEL_GRAPHVIDEO, ATTR_VISIBLE), 1);
         if (c.ends) {
-            EXPECT_LT(ran, 1.0);
+            EXPECT_FALSE(stopCame) << "the slider ended the loop";
             EXPECT_LE(rawRequests(), rawAtSlider + 1);
         } else {
-            EXPECT_GT(ran, 1.2);
+            EXPECT_TRUE(stopCame);
             EXPECT_GT(rawRequests(), rawAtSlider + 3) << "the loop went on";
         }
         DropPendingActions(); // the Stop, where it was not needed
