@@ -17,6 +17,7 @@
 #include <QAccessibleActionInterface>
 #include <QComboBox>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -272,11 +273,17 @@ TEST_F(StartUpWithSensor, ClosingTheMainPanelClosesThePortAndEndsTheLoop)
     ASSERT_TRUE(ComIsOpen(com));
     bool loopRan = false;
     double closedAt = 0;
-    At(0.3, [&] {
-        loopRan = stop_flag == 0;
-        closedAt = Timer();
-        SimulatePanelClose(pHandle);
-    });
+    // The close comes once the loop has asked for two raw frames.
+    When(
+        [this] {
+            const std::vector<int> commands = RequestCommands(*sensor);
+            return std::count(commands.begin(), commands.end(), 8) >= 2;
+        },
+        [&] {
+            loopRan = stop_flag == 0;
+            closedAt = Timer();
+            SimulatePanelClose(pHandle);
+        });
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run; returns when the loop ends
     const double ended = Timer();
 
