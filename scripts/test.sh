@@ -14,7 +14,7 @@ stage "build" scripts/build.sh build
 # The tests mostly wait on the program and the simulated sensor (their
 # processes use about a sixth of a processor each), so six test processes run
 # per processor; a test waits for what it checks, so it passes on a machine
-# busier than that too (measured up to eight per processor).
+# busier than that too (measured up to twelve per processor).
 stage "tests, each in its own process" \
   bash -c 'cd build && QT_QPA_PLATFORM=offscreen ctest -j"$(( $(nproc) * 6 ))" --output-on-failure --timeout 120'
 echo "== scripts/test.sh: $((SECONDS - start)) s"
