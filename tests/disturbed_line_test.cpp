@@ -30,15 +30,6 @@ using sim::Fault;
 
 namespace {
 
-// Raw-frame requests the sensor has received since its wire was cleared.
-std::size_t rawRequests(const sim::SimSensor& sensor)
-{
-    std::size_t n = 0;
-    for (const WireRequest& r : WireRequests(sensor))
-        n += r.command == 8;
-    return n;
-}
-
 // The sensor's banks of the report that started this work.
 const Bank kDisturbedBank0 = {600, 70, 0, 2, 10, 1000, 444, 30, 40, 1, 4, 1, 1, 2, 0};
 const Bank kDisturbedBank1 = {33,  101, 102, 103,  104, 105,   106, 107,
@@ -197,7 +188,7 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
              for (int i = 0; i < 26; ++i)
                  At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
          });
-    RunFor(1.6, [&] { return shown.size() == 26 && rawRequests(*sensor) > 20; });
+    RunFor(1.6, [&] { return shown.size() == 26 && RequestsOf(*sensor, 8) > 20; });
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);
@@ -207,7 +198,7 @@ TEST_P(DisturbedLineTest, TheRunLoopShowsOnlyLiveValuesAndKeepsItsPace)
     EXPECT_EQ(StatusText(), "Line Ok!");
     // One request per frame time and a little, failed frames included: at
     // 19200 baud an exchange of two frames takes 37.5 ms.
-    EXPECT_GT(rawRequests(*sensor), 20u);
+    EXPECT_GT(RequestsOf(*sensor, 8), 20u);
     EXPECT_EQ(OverlappingRequests(*sensor), "");
 }
 
@@ -396,7 +387,7 @@ TEST_P(DisturbedLineTest, AFloodDoesNotDriveTheRunLoopFasterThanTheLine)
                  At(0.05 * i, [&] { shown.emplace_back(Ledge, Redge); });
          });
     sensor->clearWire();
-    RunFor(1.6, [&] { return shown.size() == 23 && rawRequests(*sensor) > 10; });
+    RunFor(1.6, [&] { return shown.size() == 23 && RequestsOf(*sensor, 8) > 10; });
 
     for (const auto& [left, right] : shown) {
         EXPECT_EQ(left, 300);

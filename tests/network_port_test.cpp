@@ -125,11 +125,7 @@ TEST_P(NetworkPortTest, TheLiveLoopRuns)
     Start();
     ASSERT_TRUE(connected()) << StatusText();
     sensor->clearWire();
-    const auto rawAsked = [this] {
-        const std::vector<int> commands = RequestCommands(*sensor);
-        return std::count(commands.begin(), commands.end(), 8);
-    };
-    RunFor(0.5, [&] { return rawAsked() > 10; });
+    RunFor(0.5, [this] { return RequestsOf(*sensor, 8) > 10; });
     const std::vector<int> commands = RequestCommands(*sensor);
     EXPECT_GT(std::count(commands.begin(), commands.end(), 8), 10) << "raw frames asked";
     EXPECT_NE(StatusText(), "Timeout RS232-Line!");

@@ -17,7 +17,6 @@
 #include <QAccessibleActionInterface>
 #include <QComboBox>
 
-#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -274,16 +273,12 @@ TEST_F(StartUpWithSensor, ClosingTheMainPanelClosesThePortAndEndsTheLoop)
     bool loopRan = false;
     double closedAt = 0;
     // The close comes once the loop has asked for two raw frames.
-    When(
-        [this] {
-            const std::vector<int> commands = RequestCommands(*sensor);
-            return std::count(commands.begin(), commands.end(), 8) >= 2;
-        },
-        [&] {
-            loopRan = stop_flag == 0;
-            closedAt = Timer();
-            SimulatePanelClose(pHandle);
-        });
+    When([this] { return RequestsOf(*sensor, 8) >= 2; },
+         [&] {
+             loopRan = stop_flag == 0;
+             closedAt = Timer();
+             SimulatePanelClose(pHandle);
+         });
     SimulateCtrlEvent(pHandle, PANEL_STARTFOCUS, EVENT_COMMIT); // Run; returns when the loop ends
     const double ended = Timer();
 

@@ -180,6 +180,14 @@ std::vector<int> RequestCommands(const sim::SimSensor& sensor)
     return commands;
 }
 
+std::size_t RequestsOf(const sim::SimSensor& sensor, int command)
+{
+    std::size_t n = 0;
+    for (const sim::WireRecord& r : sensor.requests())
+        n += r.command == command;
+    return n;
+}
+
 void ForgetProgram()
 {
     if (pHandle > 0)

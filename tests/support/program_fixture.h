@@ -66,6 +66,8 @@ sim::Bank RecordBank(int bank);
 
 // Requests the sim received, as command words.
 std::vector<int> RequestCommands(const sim::SimSensor& sensor);
+// How many of them carried `command` (8: a raw frame).
+std::size_t RequestsOf(const sim::SimSensor& sensor, int command);
 
 // The program started against a simulated sensor; tests arrange the sensor
 // (identity, banks, faults) in Arrange() before start-up.
